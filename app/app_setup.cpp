@@ -1,0 +1,30 @@
+#include "app/app_setup.h"
+
+#include "app/app_settings.h"
+#include "ui/fonts.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QUrl>
+
+namespace vek::app {
+
+void configureApplication()
+{
+    QGuiApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    QGuiApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(applicationTitle));
+    QLocale::setDefault(applicationLocale());
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ui::installFonts();
+}
+
+bool loadRootWindow(QQmlApplicationEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the default only from Qt 6.5
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vek/App/VarnholtVekApp.qml")));
+    return !engine.rootObjects().isEmpty();
+}
+
+} // namespace vek::app
