@@ -24,19 +24,21 @@ class Store {
       } catch (err) {
         throw new Error(`cannot read data file ${file}: ${err.message}`);
       }
-      if (!data || data.version !== FORMAT_VERSION || !Array.isArray(data.contracts)) {
+      if (!data || data.version !== FORMAT_VERSION || !data.nextIds || !Array.isArray(data.contracts)) {
         throw new Error(`data file ${file} is not a Varnholt dev backend data file (version ${FORMAT_VERSION})`);
       }
       return new Store(data, file);
     }
-    const store = new Store({ version: FORMAT_VERSION, nextId: 1, ...emptyCollections() }, file);
+    const store = new Store({ version: FORMAT_VERSION, nextIds: {}, ...emptyCollections() }, file);
     seed(store);
     return store;
   }
 
+  // Ids are opaque texts to clients; a counter per kind keeps them short and readable.
   newId(prefix) {
-    const n = this.data.nextId++;
-    return `${prefix}-${n}`;
+    const next = this.data.nextIds;
+    next[prefix] = (next[prefix] || 0) + 1;
+    return `${prefix}-${next[prefix]}`;
   }
 
   // Persists the current data when a data file is configured.
