@@ -218,6 +218,8 @@ function createRoot({ store, config, sessions, syncTimeoutMs }) {
       if (headerName && !/^[!#$%&'*+.^_`|~0-9A-Za-z-]+$/.test(headerName)) {
         fail(`Nome de cabeçalho inválido: ${headerName}`);
       }
+      // The value itself is never echoed back.
+      if (headerName && /[\r\n\0]/.test(input.authHeaderValue ?? '')) fail('Valor de cabeçalho inválido');
       const t = {
         id: store.newId('target'),
         corporationId: session.corporationId,
