@@ -28,6 +28,10 @@ ApplicationWindow {
         initialItem: firstPage
     }
 
+    SnackBarHost {
+        objectName: "snackBarHost"
+    }
+
     Component {
         id: firstPage
 
