@@ -4,7 +4,7 @@
 //   node tools/dev-backend [--port N] [--key K] [--email E] [--password P] [--data FILE]
 //                          [--extra-contracts N] [--help]
 
-const { createBackend, DEFAULTS } = require('./src/server');
+const { DEFAULTS } = require('./src/defaults');
 
 const USAGE = `Usage: node tools/dev-backend [options]
 
@@ -79,6 +79,8 @@ async function main() {
   let backend;
   let address;
   try {
+    // Loaded only now, so that --help and flag errors answer at once.
+    const { createBackend } = require('./src/server');
     backend = createBackend(opts);
     address = await backend.listen();
   } catch (err) {

@@ -19,21 +19,12 @@ const { Store } = require('./store');
 const { seedDemoData, updateSelfTargets, ensureGeneratedContracts } = require('./demo-data');
 const { createRoot } = require('./resolvers');
 const openapiDocument = require('./openapi-demo.json');
+const { DEFAULTS } = require('./defaults');
 
 const SCHEMA_FILE = path.join(__dirname, '..', 'schema.graphql');
 const MAX_BODY_BYTES = 10 * 1024 * 1024;
 const INTROSPECTION_FIELDS = new Set(['__schema', '__type', '__typename']);
 
-const DEFAULTS = {
-  host: '127.0.0.1',
-  port: 4000,
-  key: 'vek-dev-key',
-  email: 'dev@varnholt.test',
-  password: 'vek-dev-password',
-  dataFile: null,
-  extraContracts: 0,
-  syncTimeoutMs: 15000,
-};
 
 function loadSchema() {
   return buildSchema(fs.readFileSync(SCHEMA_FILE, 'utf8'));
@@ -219,4 +210,4 @@ function createBackend(options = {}) {
   };
 }
 
-module.exports = { createBackend, DEFAULTS };
+module.exports = { createBackend };
