@@ -7,7 +7,8 @@ Item {
     id: host
 
     readonly property string text: message.text
-    readonly property bool showing: bar.opacity > 0 && timer.running
+    readonly property bool showing: timer.running
+    readonly property int durationMs: timer.interval
 
     anchors.fill: parent
     z: 1000

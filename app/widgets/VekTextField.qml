@@ -81,7 +81,6 @@ Item {
         selectByMouse: true
 
         Accessible.name: root.label
-        Accessible.passwordEdit: root.obscure
 
         onTextEdited: root.edited(text)
     }

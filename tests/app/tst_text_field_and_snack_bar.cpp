@@ -1,0 +1,144 @@
+#include "app/app_setup.h"
+#include "common/quick_helpers.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+using namespace vek::test;
+
+// The labelled input and the window's snack bar, drawn in a real window.
+class TextFieldAndSnackBarTest : public QObject
+{
+    Q_OBJECT
+
+    QQmlApplicationEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+
+private slots:
+    void initTestCase() { vek::app::configureApplication(); }
+
+    void init()
+    {
+        engine = new QQmlApplicationEngine;
+        prepareEngine(*engine);
+        engine->loadData(R"QML(
+            import QtQuick
+            import QtQuick.Controls
+            import Vek.App
+            import Vek.Ui
+            ApplicationWindow {
+                id: window
+                width: 420; height: 320; visible: true
+                property string email: ""
+                property string password: "s3nha"
+                property bool hidden: true
+                property QtObject snackBar: SnackBar
+                Column {
+                    width: 380
+                    spacing: 8
+                    VekTextField {
+                        objectName: "email"; width: parent.width
+                        label: "E-mail"; text: window.email
+                        keyboardType: Qt.ImhEmailCharactersOnly
+                        onEdited: (t) => window.email = t
+                    }
+                    VekTextField {
+                        objectName: "password"; width: parent.width
+                        label: "Senha"; text: window.password; obscure: window.hidden
+                        onEdited: (t) => window.password = t
+                        suffix: Component {
+                            VisibilityToggle {
+                                hidden: window.hidden
+                                onClicked: window.hidden = !window.hidden
+                            }
+                        }
+                    }
+                }
+                SnackBarHost { objectName: "host" }
+            })QML");
+        QVERIFY(!engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanup()
+    {
+        delete engine;
+        engine = nullptr;
+    }
+
+    void labelFloatsAndTextReachesOwner()
+    {
+        auto *field = findByObjectName(window, QStringLiteral("email"));
+        QVERIFY(field);
+        QCOMPARE(field->property("floating").toBool(), false);
+
+        QQuickItem *input = findByAccessibleName(window, QStringLiteral("E-mail"));
+        QVERIFY(input);
+        typeInto(input, QStringLiteral("ana@exemplo.com.br"));
+        QCOMPARE(window->property("email").toString(), QStringLiteral("ana@exemplo.com.br"));
+        QVERIFY(field->property("floating").toBool());
+
+        // The label stays up while text is held, also without focus.
+        input->setFocus(false);
+        QVERIFY(field->property("floating").toBool());
+        QVERIFY(input->property("inputMethodHints").toInt() & Qt::ImhEmailCharactersOnly);
+
+        // Enter submits nothing: the text stays and the owner is not told anything new.
+        pressKey(window, Qt::Key_Return);
+        QCOMPARE(window->property("email").toString(), QStringLiteral("ana@exemplo.com.br"));
+    }
+
+    void hiddenTextShowsBulletsAndToggleKeepsIt()
+    {
+        QQuickItem *input = findByAccessibleName(window, QStringLiteral("Senha"));
+        QVERIFY(input);
+        QCOMPARE(input->property("displayText").toString(), QString(5, QChar(0x2022)));
+
+        input->forceActiveFocus();
+        input->setProperty("cursorPosition", 2);
+        QQuickItem *toggle = findByAccessibleName(window, QStringLiteral("Mostrar"));
+        QVERIFY(toggle);
+        click(toggle);
+        QTRY_COMPARE(window->property("hidden").toBool(), false);
+        QCOMPARE(input->property("displayText").toString(), QStringLiteral("s3nha"));
+        QCOMPARE(input->property("cursorPosition").toInt(), 2);
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Ocultar")));
+    }
+
+    void snackBarShowsNewestMessageForItsDuration()
+    {
+        QQuickItem *host = findByObjectName(window, QStringLiteral("host"));
+        QVERIFY(host);
+        QObject *snackBar = window->property("snackBar").value<QObject *>();
+        QVERIFY(snackBar);
+
+        QMetaObject::invokeMethod(snackBar, "show", Q_ARG(QVariant, QStringLiteral("Primeira")),
+                                  Q_ARG(QVariant, QVariant()));
+        QCOMPARE(host->property("text").toString(), QStringLiteral("Primeira"));
+        QVERIFY(host->property("showing").toBool());
+        QVERIFY(findByText(window, QStringLiteral("Primeira")));
+
+        // A newer message replaces the one on show and brings its own duration.
+        QMetaObject::invokeMethod(snackBar, "show", Q_ARG(QVariant, QStringLiteral("Segunda")),
+                                  Q_ARG(QVariant, 300));
+        QCOMPARE(host->property("text").toString(), QStringLiteral("Segunda"));
+        QTRY_VERIFY_WITH_TIMEOUT(!host->property("showing").toBool(), 3000);
+    }
+
+    void defaultDurationIsFourSeconds()
+    {
+        QObject *snackBar = window->property("snackBar").value<QObject *>();
+        QQuickItem *host = findByObjectName(window, QStringLiteral("host"));
+        QMetaObject::invokeMethod(snackBar, "show", Q_ARG(QVariant, QStringLiteral("x")),
+                                  Q_ARG(QVariant, QVariant()));
+        QCOMPARE(host->property("durationMs").toInt(), 4000);
+        QMetaObject::invokeMethod(snackBar, "show", Q_ARG(QVariant, QStringLiteral("y")), Q_ARG(QVariant, 0));
+        QCOMPARE(host->property("durationMs").toInt(), 4000);
+    }
+};
+
+QTEST_MAIN(TextFieldAndSnackBarTest)
+#include "tst_text_field_and_snack_bar.moc"

@@ -1,0 +1,135 @@
+#include "common/quick_helpers.h"
+
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+namespace vek::test {
+
+void prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+}
+
+QList<QQuickItem *> allItems(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    if (!root)
+        return out;
+    out.append(root);
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        out.append(allItems(child));
+    return out;
+}
+
+bool isShown(QQuickItem *item)
+{
+    for (QQuickItem *it = item; it; it = it->parentItem()) {
+        if (!it->isVisible() || it->opacity() <= 0.0)
+            return false;
+    }
+    return true;
+}
+
+QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &pred)
+{
+    const auto items = allItems(window->contentItem());
+    for (QQuickItem *item : items) {
+        if (isShown(item) && pred(item))
+            return item;
+    }
+    // Popups (dialogs, menus) live in the overlay, which is a child of the content item's parent.
+    const auto overlayItems = allItems(window->contentItem()->parentItem());
+    for (QQuickItem *item : overlayItems) {
+        if (isShown(item) && pred(item))
+            return item;
+    }
+    return nullptr;
+}
+
+QQuickItem *findByText(QQuickWindow *window, const QString &text)
+{
+    return findItem(window, [&](QQuickItem *item) {
+        const QVariant value = item->property("text");
+        return value.isValid() && value.toString() == text;
+    });
+}
+
+QString accessibleName(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+int accessibleRole(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? int(iface->role()) : -1;
+}
+
+namespace {
+
+// Depth-first search of the accessibility tree as assistive technology sees it (ignored items
+// are not in it), for a shown item whose name matches.
+QQuickItem *findInAccessibleTree(QAccessibleInterface *iface, const QString &name)
+{
+    if (!iface)
+        return nullptr;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child)
+            continue;
+        auto *item = qobject_cast<QQuickItem *>(child->object());
+        if (item && isShown(item) && child->text(QAccessible::Name) == name)
+            return item;
+        if (QQuickItem *found = findInAccessibleTree(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name)
+{
+    return findInAccessibleTree(QAccessible::queryAccessibleInterface(window), name);
+}
+
+QQuickItem *findByObjectName(QQuickWindow *window, const QString &name)
+{
+    return findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
+}
+
+void click(QQuickItem *item)
+{
+    QVERIFY(item);
+    QQuickWindow *window = item->window();
+    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void typeInto(QQuickItem *item, const QString &text)
+{
+    QVERIFY(item);
+    item->forceActiveFocus(Qt::MouseFocusReason);
+    QQuickWindow *window = item->window();
+    // Key events that carry their text, so any character (accents, emoji) arrives as typed.
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(window, &press);
+        QCoreApplication::sendEvent(window, &release);
+    }
+}
+
+void pressKey(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+} // namespace vek::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QPointF>
+#include <QString>
+#include <functional>
+
+class QQuickItem;
+class QQuickWindow;
+class QQmlEngine;
+
+namespace vek::test {
+
+// Helpers for tests that drive real Qt Quick windows the way a person does: find what is on
+// screen by its text or accessible name, click it, type into it.
+
+// Prepares an engine to load our modules from the resources (the executable's setup).
+void prepareEngine(QQmlEngine &engine);
+
+// Every item below root (root included), depth first.
+QList<QQuickItem *> allItems(QQuickItem *root);
+
+// The first visible item below the window's content for which pred holds, or nullptr.
+QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &pred);
+
+// Visible item whose "text" property equals text (Labels, buttons).
+QQuickItem *findByText(QQuickWindow *window, const QString &text);
+
+// Visible item whose accessible name equals name.
+QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name);
+
+// Visible item with this objectName.
+QQuickItem *findByObjectName(QQuickWindow *window, const QString &name);
+
+// The accessible name and role the item reports to assistive technology.
+QString accessibleName(QQuickItem *item);
+int accessibleRole(QQuickItem *item);
+
+// True when the item and all its ancestors are visible with non-zero opacity.
+bool isShown(QQuickItem *item);
+
+// A left click at the centre of the item, in window coordinates.
+void click(QQuickItem *item);
+
+// Gives the item keyboard focus by clicking it, then types text one key at a time.
+void typeInto(QQuickItem *item, const QString &text);
+
+// Key presses to the focused item.
+void pressKey(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+} // namespace vek::test
