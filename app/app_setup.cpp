@@ -15,6 +15,8 @@ void configureApplication()
     QGuiApplication::setOrganizationName(QString::fromLatin1(organizationName));
     QGuiApplication::setApplicationName(QString::fromLatin1(applicationName));
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(applicationTitle));
+    // Ties the window to the installed launcher entry (varnholt-vek.desktop) on Linux desktops.
+    QGuiApplication::setDesktopFileName(QStringLiteral("varnholt-vek"));
     QLocale::setDefault(applicationLocale());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ui::installFonts();
