@@ -1,0 +1,44 @@
+#include "editor/client/failure.h"
+
+namespace vek {
+
+VekException::VekException(std::optional<QString> message) : m_message(std::move(message))
+{
+    setWhat(text());
+}
+
+QString VekException::text() const
+{
+    return m_message ? QStringLiteral("Exception: ") + *m_message : QStringLiteral("Exception");
+}
+
+TransportFailure::TransportFailure(QString text) : m_text(std::move(text))
+{
+    setWhat(m_text);
+}
+
+JsonFailure::JsonFailure(const QString &parserMessage)
+{
+    // nlohmann prefixes its messages with a tag such as "[json.exception.parse_error.101] ",
+    // which means nothing to a reader.
+    QString message = parserMessage;
+    if (message.startsWith(u'[')) {
+        const qsizetype end = message.indexOf(QLatin1String("] "));
+        if (end > 0)
+            message = message.mid(end + 2);
+    }
+    m_text = QStringLiteral("Invalid JSON: ") + message;
+    setWhat(m_text);
+}
+
+TypeFailure::TypeFailure(QString text) : m_text(std::move(text))
+{
+    setWhat(m_text);
+}
+
+TypeFailure TypeFailure::forField(const QString &field, const QString &expected)
+{
+    return TypeFailure(QStringLiteral("Expected \"%1\" to be %2").arg(field, expected));
+}
+
+} // namespace vek

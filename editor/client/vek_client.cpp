@@ -1,0 +1,322 @@
+#include "editor/client/vek_client.h"
+
+#include "editor/client/failure.h"
+#include "editor/client/graphql_response.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+#include <QCoroNetworkReply>
+
+namespace vek {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+const QString loginDocument = QStringLiteral("mutation Login($email: String, $password: String!) { "
+                                             "login(email: $email, password: $password) { id token "
+                                             "email corporationId name avatarUrl } }");
+
+const QString projectsDocument = QStringLiteral("query { projects { id name } }");
+
+#define VEK_CONTRACT_FIELDS                                                                                  \
+    "id corporationId projectId repositoryId name kind source pathOrOperation requestShape responseShape "   \
+    "active"
+#define VEK_EXAMPLE_FIELDS "id contractId name requestExample responseExample statusCode"
+#define VEK_TARGET_FIELDS                                                                                    \
+    "id projectId repositoryId name kind baseUrl graphqlPath openapiPath lastSyncedAt lastSyncStatus "       \
+    "lastSyncError active"
+
+const QString contractsDocument = QStringLiteral(
+    "query($projectId: ID, $global: Boolean) { contracts(projectId: $projectId, global: $global) "
+    "{ " VEK_CONTRACT_FIELDS " } }");
+const QString createContractDocument =
+    QStringLiteral("mutation CreateContract($input: ContractInput!) { createContract(input: $input) "
+                   "{ " VEK_CONTRACT_FIELDS " } }");
+const QString updateContractDocument = QStringLiteral(
+    "mutation UpdateContract($id: ID!, $input: ContractInput!) { updateContract(id: $id, input: "
+    "$input) { " VEK_CONTRACT_FIELDS " } }");
+const QString deleteContractDocument =
+    QStringLiteral("mutation DeleteContract($id: ID!) { deleteContract(id: $id) { success } }");
+
+const QString examplesDocument =
+    QStringLiteral("query ContractExamples($contractId: ID!) { contractExamples(contractId: $contractId) "
+                   "{ " VEK_EXAMPLE_FIELDS " } }");
+const QString createExampleDocument = QStringLiteral(
+    "mutation CreateContractExample($contractId: ID!, $input: ContractExampleInput!) { "
+    "createContractExample(contractId: $contractId, input: $input) { " VEK_EXAMPLE_FIELDS " } }");
+const QString updateExampleDocument = QStringLiteral(
+    "mutation UpdateContractExample($contractId: ID!, $exampleId: ID!, $input: ContractExampleInput!) { "
+    "updateContractExample(contractId: $contractId, exampleId: $exampleId, input: $input) "
+    "{ " VEK_EXAMPLE_FIELDS " } }");
+const QString deleteExampleDocument =
+    QStringLiteral("mutation DeleteContractExample($contractId: ID!, $exampleId: ID!) { "
+                   "deleteContractExample(contractId: $contractId, exampleId: $exampleId) { success } }");
+
+const QString syncTargetsDocument =
+    QStringLiteral("query($projectId: ID) { syncTargets(projectId: $projectId) { " VEK_TARGET_FIELDS " } }");
+const QString createSyncTargetDocument =
+    QStringLiteral("mutation CreateSyncTarget($input: SyncTargetInput!) { createSyncTarget(input: $input) "
+                   "{ " VEK_TARGET_FIELDS " } }");
+const QString deleteSyncTargetDocument =
+    QStringLiteral("mutation DeleteSyncTarget($id: ID!) { deleteSyncTarget(id: $id) { success } }");
+const QString runSyncDocument =
+    QStringLiteral("mutation RunSync($syncTargetId: ID!) { runSync(syncTargetId: $syncTargetId) { created "
+                   "updated deactivated status error } }");
+
+#undef VEK_CONTRACT_FIELDS
+#undef VEK_EXAMPLE_FIELDS
+#undef VEK_TARGET_FIELDS
+
+Json text(const QString &s)
+{
+    return Json(s.toStdString());
+}
+
+Json text(const std::optional<QString> &s)
+{
+    return s ? text(*s) : Json(nullptr);
+}
+
+// baseUrl is used exactly as given: a trailing slash gives "//graphql".
+QUrl graphqlUrl(const QString &baseUrl)
+{
+    const QString address = baseUrl + QStringLiteral("/graphql");
+    const QUrl url(address);
+    if (!url.isValid())
+        throw TransportFailure(QStringLiteral("Invalid URL: ") + url.errorString());
+    // Anything else Qt would try to open locally (file:, qrc:, data:) or could not send at all.
+    const QString scheme = url.scheme().toLower();
+    if ((scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()) {
+        throw TransportFailure(
+            QStringLiteral("Invalid URL \"%1\": expected an http or https address with a host")
+                .arg(url.toDisplayString(QUrl::RemoveUserInfo)));
+    }
+    return url;
+}
+
+// Errors that mean no complete HTTP answer arrived. The others (404, 500, …) come with a status
+// and a body, which are what the caller gets to see.
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    const int code = int(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProtocolFailure;
+}
+
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// The coroutine resumes inside the reply's finished() signal. If its frame held the last
+// reference to the manager, destroying the frame there would delete the manager, and with it
+// the reply that is still emitting. Hand one reference to the event loop instead.
+void releaseLater(std::shared_ptr<QNetworkAccessManager> http)
+{
+    if (auto *app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            app, [keep = std::move(http)] {}, Qt::QueuedConnection);
+}
+
+} // namespace
+
+VekClient::VekClient() = default;
+
+VekClient::VekClient(QString baseUrl, QString varnholtKey, std::optional<QString> corporationId,
+                     std::optional<QString> authToken, std::shared_ptr<QNetworkAccessManager> httpClient)
+    : m_baseUrl(std::move(baseUrl)), m_varnholtKey(std::move(varnholtKey)),
+      m_corporationId(std::move(corporationId)), m_authToken(std::move(authToken)),
+      m_http(httpClient ? std::move(httpClient) : std::make_shared<QNetworkAccessManager>())
+{}
+
+VekClient VekClient::withSession(const VekSession &session) const
+{
+    return VekClient(m_baseUrl, m_varnholtKey, session.corporationId, session.token, m_http);
+}
+
+VekClient::Headers VekClient::headers() const
+{
+    Headers result;
+    result.reserve(4);
+    result.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
+    result.append({QByteArrayLiteral("X-Varnholt-Key"), m_varnholtKey.toUtf8()});
+    if (m_corporationId)
+        result.append({QByteArrayLiteral("X-Corporation-Id"), m_corporationId->toUtf8()});
+    if (m_authToken)
+        result.append({QByteArrayLiteral("X-Auth-Token"), m_authToken->toUtf8()});
+    return result;
+}
+
+QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Json variables)
+{
+    QNetworkRequest request(graphqlUrl(client.m_baseUrl));
+    for (const auto &[name, value] : client.headers()) {
+        // A line break would end the header and start another one of the value's choosing.
+        // The value itself may be a secret, so it stays out of the text.
+        if (value.contains('\r') || value.contains('\n') || value.contains('\0')) {
+            throw TransportFailure(QStringLiteral("Invalid value for header %1: it contains a line break")
+                                       .arg(QString::fromLatin1(name)));
+        }
+        request.setRawHeader(name, value);
+    }
+    // Exactly the headers above: no cookie from an earlier answer rides along, whichever
+    // session set it.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+
+    Json body = Json::object();
+    body["query"] = text(query);
+    body["variables"] = std::move(variables);
+    const std::string bytes = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+
+    std::shared_ptr<QNetworkAccessManager> http = client.m_http;
+    if (!http)
+        throw TransportFailure(QStringLiteral("This client has no HTTP client"));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(http->post(request, QByteArray::fromStdString(bytes)));
+    co_await reply.get();
+    releaseLater(http);
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || isTransportError(reply->error()))
+        throw TransportFailure(reply->errorString());
+    co_return graphql::readResponse(status.toInt(), reply->rawHeader("Content-Type"), reply->readAll());
+}
+
+template <typename Record>
+QCoro::Task<QList<Record>> VekClient::fetchList(VekClient client, QString query, Json variables,
+                                                const char *member)
+{
+    const Json data = co_await post(std::move(client), std::move(query), std::move(variables));
+    co_return graphql::readList<Record>(data, member);
+}
+
+template <typename Record>
+QCoro::Task<Record> VekClient::fetchObject(VekClient client, QString query, Json variables,
+                                           const char *member)
+{
+    const Json data = co_await post(std::move(client), std::move(query), std::move(variables));
+    co_return graphql::readObject<Record>(data, member);
+}
+
+QCoro::Task<> VekClient::send(VekClient client, QString query, Json variables)
+{
+    // The answer (a "success" flag) is not read: getting through post() is the success.
+    co_await post(std::move(client), std::move(query), std::move(variables));
+}
+
+// The public operations below are not coroutines themselves: they build the variables and hand
+// a copy of the client to a static coroutine, which therefore never refers back to `this`.
+
+QCoro::Task<VekSession> VekClient::login(QString email, QString password) const
+{
+    Json variables = Json::object();
+    variables["email"] = text(email);
+    variables["password"] = text(password);
+    return fetchObject<VekSession>(*this, loginDocument, std::move(variables), "login");
+}
+
+QCoro::Task<QList<VekProject>> VekClient::getProjects() const
+{
+    return fetchList<VekProject>(*this, projectsDocument, Json::object(), "projects");
+}
+
+QCoro::Task<QList<Contract>> VekClient::getContracts(std::optional<QString> projectId, bool global) const
+{
+    Json variables = Json::object();
+    variables["projectId"] = global ? Json(nullptr) : text(projectId);
+    variables["global"] = global;
+    return fetchList<Contract>(*this, contractsDocument, std::move(variables), "contracts");
+}
+
+QCoro::Task<Contract> VekClient::createContract(Contract contract) const
+{
+    Json variables = Json::object();
+    variables["input"] = contract.toJson();
+    return fetchObject<Contract>(*this, createContractDocument, std::move(variables), "createContract");
+}
+
+QCoro::Task<Contract> VekClient::updateContract(QString id, Contract contract) const
+{
+    Json variables = Json::object();
+    variables["id"] = text(id);
+    variables["input"] = contract.toJson();
+    return fetchObject<Contract>(*this, updateContractDocument, std::move(variables), "updateContract");
+}
+
+QCoro::Task<> VekClient::deleteContract(QString id) const
+{
+    Json variables = Json::object();
+    variables["id"] = text(id);
+    return send(*this, deleteContractDocument, std::move(variables));
+}
+
+QCoro::Task<QList<ContractExample>> VekClient::getExamples(QString contractId) const
+{
+    Json variables = Json::object();
+    variables["contractId"] = text(contractId);
+    return fetchList<ContractExample>(*this, examplesDocument, std::move(variables), "contractExamples");
+}
+
+QCoro::Task<ContractExample> VekClient::createExample(QString contractId, ContractExample example) const
+{
+    Json variables = Json::object();
+    variables["contractId"] = text(contractId);
+    variables["input"] = example.toJson();
+    return fetchObject<ContractExample>(*this, createExampleDocument, std::move(variables),
+                                        "createContractExample");
+}
+
+QCoro::Task<ContractExample> VekClient::updateExample(QString contractId, QString exampleId,
+                                                      ContractExample example) const
+{
+    Json variables = Json::object();
+    variables["contractId"] = text(contractId);
+    variables["exampleId"] = text(exampleId);
+    variables["input"] = example.toJson();
+    return fetchObject<ContractExample>(*this, updateExampleDocument, std::move(variables),
+                                        "updateContractExample");
+}
+
+QCoro::Task<> VekClient::deleteExample(QString contractId, QString exampleId) const
+{
+    Json variables = Json::object();
+    variables["contractId"] = text(contractId);
+    variables["exampleId"] = text(exampleId);
+    return send(*this, deleteExampleDocument, std::move(variables));
+}
+
+QCoro::Task<QList<SyncTarget>> VekClient::getSyncTargets(QString projectId) const
+{
+    Json variables = Json::object();
+    variables["projectId"] = text(projectId);
+    return fetchList<SyncTarget>(*this, syncTargetsDocument, std::move(variables), "syncTargets");
+}
+
+QCoro::Task<SyncTarget> VekClient::createSyncTarget(SyncTarget target, std::optional<QString> authHeaderName,
+                                                    std::optional<QString> authHeaderValue) const
+{
+    Json variables = Json::object();
+    variables["input"] = target.toJson(std::move(authHeaderName), std::move(authHeaderValue));
+    return fetchObject<SyncTarget>(*this, createSyncTargetDocument, std::move(variables), "createSyncTarget");
+}
+
+QCoro::Task<> VekClient::deleteSyncTarget(QString id) const
+{
+    Json variables = Json::object();
+    variables["id"] = text(id);
+    return send(*this, deleteSyncTargetDocument, std::move(variables));
+}
+
+QCoro::Task<SyncResult> VekClient::runSync(QString syncTargetId) const
+{
+    Json variables = Json::object();
+    variables["syncTargetId"] = text(syncTargetId);
+    return fetchObject<SyncResult>(*this, runSyncDocument, std::move(variables), "runSync");
+}
+
+} // namespace vek

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "editor/models/contract.h"
+#include "editor/models/contract_example.h"
+#include "editor/models/sync_result.h"
+#include "editor/models/sync_target.h"
+#include "editor/models/vek_project.h"
+#include "editor/models/vek_session.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+
+namespace vek {
+
+// The GraphQL client of varnholt_bff for one workspace: an immutable value, cheap to copy.
+// A client made with only a base URL and key can sign in; withSession() binds it to the
+// session for everything else. Every operation is one POST of baseUrl + "/graphql".
+//
+// Operations may be started and the client dropped before they finish: each operation keeps
+// its own copy of the client, and with it the shared network manager, until it completes.
+// Failures are thrown as vek::Failure (see failure.h) out of the co_await.
+class VekClient
+{
+    Q_GADGET
+    QML_VALUE_TYPE(vekClient)
+    Q_PROPERTY(QString baseUrl READ baseUrl CONSTANT)
+    Q_PROPERTY(bool isBound READ isBound CONSTANT)
+
+public:
+    // Only there so QML and QVariant can hold a client; it has no base URL and so cannot reach
+    // anything.
+    VekClient();
+    // Without an HTTP client a new network manager is made, so each sign-in has its own.
+    VekClient(QString baseUrl, QString varnholtKey, std::optional<QString> corporationId = {},
+              std::optional<QString> authToken = {}, std::shared_ptr<QNetworkAccessManager> httpClient = {});
+
+    const QString &baseUrl() const { return m_baseUrl; }
+    const QString &varnholtKey() const { return m_varnholtKey; }
+    const std::optional<QString> &corporationId() const { return m_corporationId; }
+    const std::optional<QString> &authToken() const { return m_authToken; }
+    const std::shared_ptr<QNetworkAccessManager> &httpClient() const { return m_http; }
+    // Whether the client carries a session token (it came from withSession()).
+    bool isBound() const { return m_authToken.has_value(); }
+
+    // Same base URL, key and network manager; the session's corporation and token.
+    VekClient withSession(const VekSession &session) const;
+
+    // The password goes out exactly as given, surrounding blanks included.
+    QCoro::Task<VekSession> login(QString email, QString password) const;
+
+    QCoro::Task<QList<VekProject>> getProjects() const;
+    // global: the contracts common to all projects (a given projectId is then not sent);
+    // projectId: that project's; neither: whatever the backend gives for no selection.
+    QCoro::Task<QList<Contract>> getContracts(std::optional<QString> projectId = {},
+                                              bool global = false) const;
+    QCoro::Task<Contract> createContract(Contract contract) const;
+    QCoro::Task<Contract> updateContract(QString id, Contract contract) const;
+    QCoro::Task<> deleteContract(QString id) const;
+
+    QCoro::Task<QList<ContractExample>> getExamples(QString contractId) const;
+    QCoro::Task<ContractExample> createExample(QString contractId, ContractExample example) const;
+    QCoro::Task<ContractExample> updateExample(QString contractId, QString exampleId,
+                                               ContractExample example) const;
+    QCoro::Task<> deleteExample(QString contractId, QString exampleId) const;
+
+    QCoro::Task<QList<SyncTarget>> getSyncTargets(QString projectId) const;
+    QCoro::Task<SyncTarget> createSyncTarget(SyncTarget target, std::optional<QString> authHeaderName,
+                                             std::optional<QString> authHeaderValue) const;
+    QCoro::Task<> deleteSyncTarget(QString id) const;
+    // A failed run is a SyncResult that is not a success, not a thrown failure.
+    QCoro::Task<SyncResult> runSync(QString syncTargetId) const;
+
+private:
+    using Json = nlohmann::ordered_json;
+    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+
+    // The headers of every request, in the order they are sent.
+    Headers headers() const;
+
+    // One request; answers with the response's "data" object. Static and by value so that the
+    // coroutine owns everything it touches, whatever happens to the client that started it.
+    static QCoro::Task<Json> post(VekClient client, QString query, Json variables);
+
+    template <typename Record>
+    static QCoro::Task<QList<Record>> fetchList(VekClient client, QString query, Json variables,
+                                                const char *member);
+    template <typename Record>
+    static QCoro::Task<Record> fetchObject(VekClient client, QString query, Json variables,
+                                           const char *member);
+    static QCoro::Task<> send(VekClient client, QString query, Json variables);
+
+    QString m_baseUrl;
+    QString m_varnholtKey;
+    std::optional<QString> m_corporationId;
+    std::optional<QString> m_authToken;
+    std::shared_ptr<QNetworkAccessManager> m_http;
+};
+
+} // namespace vek

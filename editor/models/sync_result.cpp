@@ -1,0 +1,26 @@
+#include "editor/models/sync_result.h"
+
+#include "editor/models/json_read.h"
+
+#include <QHashFunctions>
+
+namespace vek {
+
+SyncResult SyncResult::fromJson(const nlohmann::ordered_json &object)
+{
+    json::requireObject(object, QStringLiteral("SyncResult"));
+    return SyncResult{
+        .created = json::integer(object, "created", 0),
+        .updated = json::integer(object, "updated", 0),
+        .deactivated = json::integer(object, "deactivated", 0),
+        .status = json::text(object, "status", QStringLiteral("FAILED")),
+        .error = json::optionalText(object, "error"),
+    };
+}
+
+size_t qHash(const SyncResult &r, size_t seed)
+{
+    return qHashMulti(seed, r.created, r.updated, r.deactivated, r.status, r.error.value_or(QString()));
+}
+
+} // namespace vek

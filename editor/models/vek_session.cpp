@@ -1,0 +1,28 @@
+#include "editor/models/vek_session.h"
+
+#include "editor/models/json_read.h"
+
+#include <QHashFunctions>
+
+namespace vek {
+
+VekSession VekSession::fromJson(const nlohmann::ordered_json &object)
+{
+    json::requireObject(object, QStringLiteral("VekSession"));
+    return VekSession{
+        .id = json::id(object),
+        .token = json::text(object, "token"),
+        .email = json::text(object, "email"),
+        .corporationId = json::optionalText(object, "corporationId"),
+        .name = json::optionalText(object, "name"),
+        .avatarUrl = json::optionalText(object, "avatarUrl"),
+    };
+}
+
+size_t qHash(const VekSession &s, size_t seed)
+{
+    return qHashMulti(seed, s.id, s.token, s.email, s.corporationId.value_or(QString()),
+                      s.name.value_or(QString()), s.avatarUrl.value_or(QString()));
+}
+
+} // namespace vek
