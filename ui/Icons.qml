@@ -11,9 +11,12 @@ QtObject {
     readonly property string add: "\ue145"
     readonly property string deleteOutline: "\ue92e"
     readonly property string edit: "\ue3c9"
+    readonly property string editOutline: "\uf035"
     readonly property string chevronRight: "\ue5cc"
     readonly property string sync: "\ue627"
     readonly property string logout: "\ue9ba"
     readonly property string arrowBack: "\ue5c4"
     readonly property string close: "\ue5cd"
+    readonly property string expandMore: "\ue5cf"
+    readonly property string expandLess: "\ue5ce"
 }

@@ -35,6 +35,12 @@ QtObject {
     readonly property color divider: Qt.rgba(1, 1, 1, 0.08)
     readonly property color errorBannerFill: Qt.rgba(1, 0.32, 0.32, 0.12)
     readonly property color tileFill: surfaceContainer
+    readonly property color transparent: "transparent"
+    readonly property color accentTint: Qt.rgba(0.267, 0.541, 1, 0.16)
+    readonly property color tealTint: Qt.rgba(0.149, 0.651, 0.604, 0.16)
+    readonly property color chipFill: Qt.rgba(1, 1, 1, 0.1)
+    readonly property color translucentDarkFill: Qt.rgba(0, 0, 0, 0.25)
+    readonly property color codeText: "#E0E0E0"
 
     readonly property string iconFont: "Material Icons"
     readonly property string monospaceFont: "monospace"

@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vek.Ui
+import Vek.Editor
+
+// The contract editor. VekEditorPageState holds what it shows and does the work; this file
+// draws it, opens the form dialogs it asks for and hands their answers back.
+Item {
+    id: page
+
+    // The signed-in vekClient, handed over by whoever places the page.
+    property var client
+    readonly property alias pageState: pageState
+
+    VekEditorPageState {
+        id: pageState
+
+        client: page.client
+
+        onContractFormRequested: (existing) => contractDialog.openFor(pageState.projects, existing)
+        onExampleFormRequested: (contractId, existing) => exampleDialog.openFor(contractId, existing)
+    }
+
+    Component.onCompleted: pageState.start()
+
+    BusyIndicator {
+        objectName: "contractsBusy"
+        anchors.centerIn: parent
+        visible: pageState.loadingContracts
+        running: visible
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        visible: !pageState.loadingContracts
+        spacing: 0
+
+        Rectangle {
+            objectName: "errorBanner"
+            visible: pageState.hasError
+            color: Theme.errorBannerFill
+            implicitHeight: bannerRow.implicitHeight + 16
+            Layout.fillWidth: true
+
+            RowLayout {
+                id: bannerRow
+
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 4
+                anchors.topMargin: 8
+                anchors.bottomMargin: 8
+
+                Label {
+                    text: pageState.error
+                    textFormat: Text.PlainText
+                    color: Theme.error
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                ToolButton {
+                    contentItem: MaterialIcon {
+                        glyph: Icons.close
+                        size: 18
+                        color: Theme.error
+                    }
+                    ToolTip.text: "Fechar"
+                    ToolTip.visible: hovered
+                    Accessible.name: "Fechar"
+                    Accessible.onPressAction: clicked()
+                    onClicked: pageState.dismissError()
+                }
+            }
+        }
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+            Layout.margins: 12
+
+            ProjectPicker {
+                projects: pageState.projects
+                selectedProjectId: pageState.selectedProjectId
+                Layout.alignment: Qt.AlignTop
+                onChanged: (value) => pageState.selectProject(value)
+            }
+
+            // Slot of the synchronisation section (SyncTargetSection, given page.client,
+            // pageState.selectedProjectId and pageState.loadContracts as its onSynced). Only for
+            // a real project, and made anew after every contract load: a load deactivates it.
+            Loader {
+                id: syncSectionSlot
+
+                objectName: "syncSectionSlot"
+                active: pageState.projectChosen && !pageState.loadingContracts
+                visible: active
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+            }
+
+            Item {
+                visible: !syncSectionSlot.active
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ContractListView {
+                contracts: pageState.contracts
+                selectedContractId: pageState.selectedContractId
+                Layout.preferredWidth: implicitWidth
+                Layout.fillHeight: true
+                onSelect: (contract) => pageState.selectContract(contract)
+                onCreate: pageState.createContract()
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Label {
+                    anchors.centerIn: parent
+                    visible: !pageState.hasSelectedContract
+                    text: "Selecione ou crie um contrato."
+                    color: Theme.dimmedText
+                }
+
+                Loader {
+                    anchors.fill: parent
+                    active: pageState.hasSelectedContract
+
+                    sourceComponent: ContractDetailView {
+                        contract: page.pageState.selectedContract
+                        examples: page.pageState.examples
+                        loadingExamples: page.pageState.loadingExamples
+                        onEdit: page.pageState.editContract()
+                        onDeleteContract: page.pageState.deleteContract()
+                        onAddExample: page.pageState.createExample()
+                        onEditExample: (example) => page.pageState.editExample(example)
+                        onDeleteExample: (example) => page.pageState.deleteExample(example)
+                    }
+                }
+            }
+        }
+    }
+
+    ContractFormDialog {
+        id: contractDialog
+
+        onFinished: (record) => pageState.finishContractForm(record)
+    }
+
+    ExampleFormDialog {
+        id: exampleDialog
+
+        onFinished: (record) => pageState.finishExampleForm(record)
+    }
+}

@@ -1,0 +1,406 @@
+#include "editor/vek_editor_page.h"
+
+#include "editor/client/failure.h"
+#include "editor/widgets/record_variants.h"
+
+#include <QPointer>
+
+#include <exception>
+
+namespace vek {
+
+namespace {
+
+// The text a screen shows for the exception being handled: the client's failures carry their
+// own; anything else still ends in the banner rather than escaping an operation that nobody awaits.
+QString currentFailureText()
+{
+    try {
+        throw;
+    } catch (const Failure &failure) {
+        return failure.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exception");
+    }
+}
+
+} // namespace
+
+VekEditorPageState::VekEditorPageState(QObject *parent) : QObject(parent), m_contracts(this)
+{}
+
+// Requests still in flight hold no pointer to this object that they use unchecked: each
+// coroutine keeps its own copy of the client and looks at a QPointer after every wait.
+VekEditorPageState::~VekEditorPageState() = default;
+
+void VekEditorPageState::setClient(const VekClient &client)
+{
+    m_client = client;
+    emit clientChanged();
+}
+
+void VekEditorPageState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    loadProjects();
+    loadContracts();
+}
+
+void VekEditorPageState::loadProjects()
+{
+    runLoadProjects();
+}
+
+void VekEditorPageState::loadContracts()
+{
+    runLoadContracts();
+}
+
+void VekEditorPageState::selectProject(const QVariant &value)
+{
+    selectProject(value.typeId() == QMetaType::QString ? std::optional<QString>(value.toString())
+                                                       : std::nullopt);
+}
+
+void VekEditorPageState::selectProject(std::optional<QString> projectId)
+{
+    // Not compared with the current value: choosing the same entry again is how the user
+    // clears the selection and refreshes the list.
+    m_selectedProjectId = std::move(projectId);
+    clearSelection();
+    emit selectedProjectIdChanged();
+    loadContracts();
+}
+
+void VekEditorPageState::selectContract(const Contract &contract)
+{
+    const quint64 selection = ++m_selection;
+    m_selectedContract = contract;
+    m_examples.clear();
+    m_loadingExamples = true;
+    emit selectedContractChanged();
+    emit examplesChanged();
+    emit loadingExamplesChanged();
+    runLoadExamples(selection, contract.id);
+}
+
+void VekEditorPageState::createContract()
+{
+    m_contractForm = PendingContractForm{std::nullopt};
+    emit contractFormRequested(QVariant());
+}
+
+void VekEditorPageState::editContract()
+{
+    if (!m_selectedContract)
+        return;
+    m_contractForm = PendingContractForm{m_selectedContract};
+    emit contractFormRequested(QVariant::fromValue(*m_selectedContract));
+}
+
+void VekEditorPageState::deleteContract()
+{
+    if (!m_selectedContract)
+        return;
+    runDeleteContract(*m_selectedContract);
+}
+
+void VekEditorPageState::createExample()
+{
+    if (!m_selectedContract)
+        return;
+    m_exampleForm = PendingExampleForm{m_selectedContract->id, m_selection, std::nullopt};
+    emit exampleFormRequested(m_selectedContract->id, QVariant());
+}
+
+void VekEditorPageState::editExample(const ContractExample &example)
+{
+    if (!m_selectedContract)
+        return;
+    m_exampleForm = PendingExampleForm{m_selectedContract->id, m_selection, example};
+    emit exampleFormRequested(m_selectedContract->id, QVariant::fromValue(example));
+}
+
+void VekEditorPageState::deleteExample(const ContractExample &example)
+{
+    if (!m_selectedContract)
+        return;
+    runDeleteExample(m_selection, m_selectedContract->id, example.id);
+}
+
+void VekEditorPageState::dismissError()
+{
+    if (!m_error)
+        return;
+    m_error.reset();
+    emit errorChanged();
+}
+
+void VekEditorPageState::finishContractForm(const QVariant &record)
+{
+    if (!m_contractForm)
+        return;
+    const PendingContractForm form = std::move(*m_contractForm);
+    m_contractForm.reset();
+    const std::optional<Contract> contract = recordFromVariant<Contract>(record);
+    if (!contract)
+        return;
+    if (form.existing)
+        runUpdateContract(*form.existing, *contract);
+    else
+        runCreateContract(*contract);
+}
+
+void VekEditorPageState::finishExampleForm(const QVariant &record)
+{
+    if (!m_exampleForm)
+        return;
+    const PendingExampleForm form = std::move(*m_exampleForm);
+    m_exampleForm.reset();
+    const std::optional<ContractExample> example = recordFromVariant<ContractExample>(record);
+    if (!example)
+        return;
+    if (form.existing)
+        runUpdateExample(form.selection, form.contractId, form.existing->id, *example);
+    else
+        runCreateExample(form.selection, form.contractId, *example);
+}
+
+QVariantList VekEditorPageState::projectsForQml() const
+{
+    return variantListFromRecords(m_projects);
+}
+
+QVariant VekEditorPageState::selectedProjectIdForQml() const
+{
+    return variantFromText(m_selectedProjectId);
+}
+
+QVariant VekEditorPageState::selectedContractForQml() const
+{
+    return variantFromRecord(m_selectedContract);
+}
+
+QVariant VekEditorPageState::selectedContractIdForQml() const
+{
+    return m_selectedContract ? QVariant(m_selectedContract->id) : QVariant();
+}
+
+QVariantList VekEditorPageState::examplesForQml() const
+{
+    return variantListFromRecords(m_examples);
+}
+
+void VekEditorPageState::setError(const QString &text)
+{
+    m_error = text;
+    emit errorChanged();
+}
+
+void VekEditorPageState::setLoadingExamples(bool loading)
+{
+    if (loading == m_loadingExamples)
+        return;
+    m_loadingExamples = loading;
+    emit loadingExamplesChanged();
+}
+
+void VekEditorPageState::clearSelection()
+{
+    ++m_selection;
+    m_selectedContract.reset();
+    m_examples.clear();
+    // Nothing is selected, so no examples load describes the selection any more.
+    m_loadingExamples = false;
+    emit selectedContractChanged();
+    emit examplesChanged();
+    emit loadingExamplesChanged();
+}
+
+QCoro::Task<> VekEditorPageState::runLoadProjects()
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        QList<VekProject> projects = co_await client.getProjects();
+        if (!self)
+            co_return;
+        m_projects = std::move(projects);
+        emit projectsChanged();
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runLoadContracts()
+{
+    QPointer self(this);
+    const quint64 load = ++m_contractLoad;
+    if (!m_loadingContracts) {
+        m_loadingContracts = true;
+        emit loadingContractsChanged();
+    }
+    const VekClient client = m_client;
+    const bool global = m_selectedProjectId == globalScope;
+    const std::optional<QString> projectId = global ? std::nullopt : m_selectedProjectId;
+    try {
+        QList<Contract> contracts = co_await client.getContracts(projectId, global);
+        if (!self || load != m_contractLoad)
+            co_return;
+        m_contracts.setContracts(std::move(contracts));
+        m_loadingContracts = false;
+        emit loadingContractsChanged();
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString text = currentFailureText();
+        // A failed load keeps the list it would have replaced.
+        if (load == m_contractLoad) {
+            m_loadingContracts = false;
+            emit loadingContractsChanged();
+        }
+        setError(text);
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runLoadExamples(quint64 selection, QString contractId)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        QList<ContractExample> examples = co_await client.getExamples(contractId);
+        if (!self || selection != m_selection)
+            co_return;
+        m_examples = std::move(examples);
+        m_loadingExamples = false;
+        emit examplesChanged();
+        emit loadingExamplesChanged();
+    } catch (...) {
+        if (!self)
+            co_return;
+        const QString text = currentFailureText();
+        if (selection == m_selection)
+            setLoadingExamples(false);
+        setError(text);
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runCreateContract(Contract record)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        const Contract created = co_await client.createContract(record);
+        if (!self)
+            co_return;
+        // Shown whatever scope it belongs to, until the next load. A load that finished while
+        // the request was under way may already list it; it must not appear twice.
+        if (!m_contracts.replaceById(created))
+            m_contracts.append(created);
+        selectContract(created);
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runUpdateContract(Contract existing, Contract record)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        const Contract updated = co_await client.updateContract(existing.id, record);
+        if (!self)
+            co_return;
+        m_contracts.replaceById(updated);
+        // The examples on show stay: they belong to the same contract. If the user has moved
+        // on to another contract meanwhile, that one stays selected.
+        if (m_selectedContract && m_selectedContract->id == updated.id) {
+            m_selectedContract = updated;
+            emit selectedContractChanged();
+        }
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runDeleteContract(Contract contract)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        co_await client.deleteContract(contract.id);
+        if (!self)
+            co_return;
+        m_contracts.removeById(contract.id);
+        // Only the deleted contract leaves the detail pane, not one selected since.
+        if (m_selectedContract && m_selectedContract->id == contract.id)
+            clearSelection();
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runCreateExample(quint64 selection, QString contractId,
+                                                   ContractExample record)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        ContractExample created = co_await client.createExample(contractId, record);
+        if (!self || selection != m_selection)
+            co_return;
+        m_examples.append(std::move(created));
+        emit examplesChanged();
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runUpdateExample(quint64 selection, QString contractId, QString exampleId,
+                                                   ContractExample record)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        const ContractExample updated = co_await client.updateExample(contractId, exampleId, record);
+        if (!self || selection != m_selection)
+            co_return;
+        QList<ContractExample> examples = m_examples;
+        for (ContractExample &example : examples) {
+            if (example.id == updated.id)
+                example = updated;
+        }
+        m_examples = std::move(examples);
+        emit examplesChanged();
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+QCoro::Task<> VekEditorPageState::runDeleteExample(quint64 selection, QString contractId, QString exampleId)
+{
+    QPointer self(this);
+    const VekClient client = m_client;
+    try {
+        co_await client.deleteExample(contractId, exampleId);
+        if (!self || selection != m_selection)
+            co_return;
+        m_examples.removeIf([&](const ContractExample &example) { return example.id == exampleId; });
+        emit examplesChanged();
+    } catch (...) {
+        if (self)
+            setError(currentFailureText());
+    }
+}
+
+} // namespace vek

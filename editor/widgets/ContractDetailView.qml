@@ -1,0 +1,274 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vek.Ui
+
+// The selected contract: its name, path, shapes and examples, and the actions on them. Every
+// press goes straight to its signal; the page does the work and asks no confirmation.
+Item {
+    id: root
+
+    // A contract value.
+    required property var contract
+    // contractExample values, in the order to show them.
+    required property var examples
+    required property bool loadingExamples
+
+    signal edit
+    signal deleteContract
+    signal addExample
+    signal editExample(var example)
+    signal deleteExample(var example)
+
+    component IconAction: ToolButton {
+        id: action
+
+        required property string glyph
+        required property string name
+        property color tint: Theme.dimmedText
+        property int glyphSize: 22
+
+        contentItem: MaterialIcon {
+            glyph: action.glyph
+            size: action.glyphSize
+            color: action.tint
+        }
+
+        Accessible.name: name
+        Accessible.onPressAction: clicked()
+    }
+
+    component ShapeBlock: ColumnLayout {
+        id: block
+
+        required property string label
+        required property bool present
+        required property string shape
+
+        spacing: 6
+        Layout.fillWidth: true
+
+        Label {
+            text: block.label
+            color: Theme.dimmedText
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: shapeText.implicitHeight + 24
+            radius: 8
+            color: Theme.translucentDarkFill
+
+            Label {
+                id: shapeText
+
+                anchors.fill: parent
+                anchors.margins: 12
+                // Exactly as stored: no markup, no reformatting.
+                text: block.present && block.shape.length > 0 ? block.shape : "—"
+                textFormat: Text.PlainText
+                wrapMode: Text.WrapAnywhere
+                color: Theme.codeText
+                font.family: Theme.monospaceFont
+                font.pixelSize: 12
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 0
+
+        RowLayout {
+            spacing: 4
+            Layout.fillWidth: true
+
+            Label {
+                text: root.contract.name
+                textFormat: Text.PlainText
+                color: Theme.text
+                font.pixelSize: 22
+                font.bold: true
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            IconAction {
+                glyph: Icons.editOutline
+                name: "Editar contrato"
+                onClicked: root.edit()
+            }
+            IconAction {
+                glyph: Icons.deleteOutline
+                name: "Excluir contrato"
+                tint: Theme.danger
+                onClicked: root.deleteContract()
+            }
+        }
+
+        Label {
+            objectName: "contractPath"
+            visible: root.contract.hasPathOrOperation
+            text: root.contract.pathOrOperation
+            textFormat: Text.PlainText
+            color: Theme.dimmedText
+            font.family: Theme.monospaceFont
+            wrapMode: Text.WrapAnywhere
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+        }
+
+        ScrollView {
+            id: scroll
+
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 20
+            contentWidth: availableWidth
+            clip: true
+
+            ColumnLayout {
+                width: scroll.availableWidth
+                spacing: 16
+
+                ShapeBlock {
+                    label: "Request shape"
+                    present: root.contract.hasRequestShape
+                    shape: root.contract.requestShape
+                }
+                ShapeBlock {
+                    label: "Response shape"
+                    present: root.contract.hasResponseShape
+                    shape: root.contract.responseShape
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: 12
+
+                    Label {
+                        text: "Exemplos"
+                        color: Theme.text
+                        font.bold: true
+                        font.pixelSize: 16
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        id: addButton
+
+                        flat: true
+                        text: "Adicionar"
+                        contentItem: Row {
+                            spacing: 4
+                            MaterialIcon {
+                                glyph: Icons.add
+                                size: 16
+                                color: Theme.accent
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                text: addButton.text
+                                color: Theme.accent
+                                font: addButton.font
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                        Accessible.name: text
+                        Accessible.onPressAction: clicked()
+                        onClicked: root.addExample()
+                    }
+                }
+
+                BusyIndicator {
+                    objectName: "examplesBusy"
+                    visible: root.loadingExamples
+                    running: visible
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 16
+                    Layout.bottomMargin: 16
+                }
+
+                Label {
+                    visible: !root.loadingExamples && root.examples.length === 0
+                    text: "Nenhum exemplo salvo ainda."
+                    color: Theme.dimmedText
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 16
+                    Layout.bottomMargin: 16
+                }
+
+                ColumnLayout {
+                    visible: !root.loadingExamples
+                    spacing: 8
+                    Layout.fillWidth: true
+
+                    Repeater {
+                        model: root.loadingExamples ? [] : root.examples
+
+                        delegate: Rectangle {
+                            id: tile
+
+                            required property var modelData
+                            readonly property bool hasStatus: modelData.statusCode !== undefined
+                                                              && modelData.statusCode !== null
+
+                            Layout.fillWidth: true
+                            implicitHeight: tileRow.implicitHeight + 16
+                            radius: 8
+                            color: Theme.tileFill
+
+                            RowLayout {
+                                id: tileRow
+
+                                anchors.fill: parent
+                                anchors.leftMargin: 12
+                                anchors.rightMargin: 4
+                                anchors.topMargin: 8
+                                anchors.bottomMargin: 8
+                                spacing: 12
+
+                                Label {
+                                    objectName: "statusChip"
+                                    text: tile.hasStatus ? String(tile.modelData.statusCode) : "—"
+                                    color: Theme.text
+                                    font.pixelSize: 12
+                                    leftPadding: 8
+                                    rightPadding: 8
+                                    topPadding: 3
+                                    bottomPadding: 3
+                                    background: Rectangle {
+                                        radius: 4
+                                        color: Theme.chipFill
+                                    }
+                                }
+                                Label {
+                                    text: tile.modelData.name
+                                    textFormat: Text.PlainText
+                                    color: Theme.text
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                }
+                                IconAction {
+                                    glyph: Icons.editOutline
+                                    name: "Editar exemplo"
+                                    glyphSize: 18
+                                    onClicked: root.editExample(tile.modelData)
+                                }
+                                IconAction {
+                                    glyph: Icons.deleteOutline
+                                    name: "Excluir exemplo"
+                                    glyphSize: 18
+                                    tint: Theme.danger
+                                    onClicked: root.deleteExample(tile.modelData)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,202 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Vek.Ui
+import Vek.Editor
+
+// The column of contracts at the left of the editor, with the button that starts a new one.
+// Rows are made only while in view, so a scope with thousands of contracts scrolls smoothly.
+Item {
+    id: root
+
+    required property ContractListModel contracts
+    // The id of the selected contract, or null/undefined.
+    required property var selectedContractId
+
+    signal select(var contract)
+    signal create
+
+    component Badge: Label {
+        id: badge
+
+        required property color tint
+        required property color fill
+
+        color: tint
+        font.pixelSize: 10
+        font.bold: true
+        leftPadding: 6
+        rightPadding: 6
+        topPadding: 2
+        bottomPadding: 2
+        Layout.leftMargin: 6
+        Layout.alignment: Qt.AlignVCenter
+        background: Rectangle {
+            radius: 3
+            color: badge.fill
+        }
+    }
+
+    implicitWidth: 280
+
+    Rectangle {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        width: 1
+        color: Theme.divider
+    }
+
+    Button {
+        id: createButton
+
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 12
+        anchors.rightMargin: 13
+        text: "Novo Contrato"
+        Material.background: Theme.accent
+        Material.foreground: Theme.accentForeground
+        contentItem: Row {
+            spacing: 8
+            MaterialIcon {
+                glyph: Icons.add
+                size: 18
+                color: Theme.accentForeground
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: createButton.text
+                color: Theme.accentForeground
+                font: createButton.font
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+
+        Accessible.name: text
+        Accessible.onPressAction: clicked()
+
+        onClicked: root.create()
+    }
+
+    Label {
+        anchors.top: createButton.bottom
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.margins: 16
+        visible: root.contracts.count === 0
+        text: "Nenhum contrato ainda."
+        color: Theme.dimmedText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    ListView {
+        id: list
+
+        objectName: "contractList"
+        anchors.top: createButton.bottom
+        anchors.topMargin: 4
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.rightMargin: 1
+        visible: root.contracts.count > 0
+        clip: true
+        model: root.contracts
+        reuseItems: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: ItemDelegate {
+            id: row
+
+            required property int index
+            required property var contract
+            required property string contractId
+            required property string name
+            required property bool graphql
+            required property bool common
+            required property string sourceBadge
+            required property string pathOrOperation
+            required property bool hasPath
+
+            readonly property bool selected: contractId === root.selectedContractId
+
+            width: ListView.view.width
+            text: name
+            highlighted: selected
+            leftPadding: 16
+            rightPadding: 12
+            topPadding: 8
+            bottomPadding: 8
+
+            background: Rectangle {
+                color: Theme.selectedFill
+                visible: row.selected || row.hovered
+                opacity: row.selected ? 1 : 0.5
+            }
+
+            contentItem: RowLayout {
+                spacing: 12
+
+                MaterialIcon {
+                    glyph: row.graphql ? Icons.hub : Icons.http
+                    size: 18
+                    color: Theme.dimmedText
+                    Layout.alignment: Qt.AlignVCenter
+                }
+
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+
+                    RowLayout {
+                        spacing: 0
+                        Layout.fillWidth: true
+
+                        Label {
+                            text: row.name
+                            textFormat: Text.PlainText
+                            color: Theme.text
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        Badge {
+                            visible: row.common
+                            text: "🌐 COMUM"
+                            tint: Theme.teal
+                            fill: Theme.tealTint
+                        }
+                        Badge {
+                            visible: row.sourceBadge.length > 0
+                            text: row.sourceBadge
+                            tint: Theme.accent
+                            fill: Theme.accentTint
+                        }
+                    }
+
+                    Label {
+                        visible: row.hasPath
+                        text: row.pathOrOperation
+                        textFormat: Text.PlainText
+                        color: Theme.dimmedText
+                        font.pixelSize: 12
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Accessible.name: name
+            Accessible.onPressAction: clicked()
+
+            onClicked: root.select(contract)
+        }
+    }
+}

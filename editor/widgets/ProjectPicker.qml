@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import Vek.Ui
+
+// Chooses the scope the editor shows: the contracts common to all projects, or one project's.
+// Every choice is reported, the current one too: choosing it again is how a list is refreshed.
+Rectangle {
+    id: root
+
+    // vekProject values, in the order to offer them.
+    required property var projects
+    // A project id, "__global__", or null/undefined while nothing is chosen.
+    required property var selectedProjectId
+
+    signal changed(var value)
+
+    readonly property var entries: {
+        const list = [{ text: "🌐 Comuns a todos os projetos", value: "__global__" }];
+        for (const project of root.projects)
+            list.push({ text: project.name, value: project.id });
+        return list;
+    }
+    readonly property int selectedIndex: entries.findIndex(entry => entry.value === root.selectedProjectId)
+
+    implicitWidth: box.implicitWidth + 16
+    implicitHeight: box.implicitHeight
+    radius: 8
+    color: Theme.translucentDarkFill
+
+    ComboBox {
+        id: box
+
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        flat: true
+        model: root.entries
+        textRole: "text"
+        valueRole: "value"
+        currentIndex: root.selectedIndex
+        // Nothing shown, not even a hint, until the first choice.
+        displayText: currentIndex < 0 ? "" : currentText
+        implicitContentWidthPolicy: ComboBox.WidestText
+
+        Accessible.name: "Projeto"
+
+        onActivated: (index) => {
+            // The box moved its own index; the page's value decides what is shown.
+            currentIndex = Qt.binding(() => root.selectedIndex);
+            root.changed(root.entries[index].value);
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#include "editor/widgets/contract_list_view.h"
+
+namespace vek {
+
+ContractListModel::ContractListModel(QObject *parent) : QAbstractListModel(parent)
+{}
+
+QString ContractListModel::sourceBadge(ContractSource source)
+{
+    switch (source) {
+    case ContractSource::Introspected:
+        return QStringLiteral("AUTO");
+    case ContractSource::Openapi:
+        return QStringLiteral("API");
+    case ContractSource::Manual:
+        break;
+    }
+    return QString();
+}
+
+void ContractListModel::setContracts(QList<Contract> contracts)
+{
+    const bool countChanges = contracts.size() != m_contracts.size();
+    beginResetModel();
+    m_contracts = std::move(contracts);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+void ContractListModel::append(const Contract &contract)
+{
+    const int row = count();
+    beginInsertRows(QModelIndex(), row, row);
+    m_contracts.append(contract);
+    endInsertRows();
+    emit countChanged();
+}
+
+bool ContractListModel::replaceById(const Contract &contract)
+{
+    bool replaced = false;
+    for (qsizetype row = 0; row < m_contracts.size(); ++row) {
+        if (m_contracts.at(row).id != contract.id)
+            continue;
+        m_contracts[row] = contract;
+        const QModelIndex changed = index(int(row));
+        emit dataChanged(changed, changed);
+        replaced = true;
+    }
+    return replaced;
+}
+
+void ContractListModel::removeById(const QString &id)
+{
+    bool removed = false;
+    // From the end, so the rows still to visit keep their numbers.
+    for (qsizetype row = m_contracts.size() - 1; row >= 0; --row) {
+        if (m_contracts.at(row).id != id)
+            continue;
+        beginRemoveRows(QModelIndex(), int(row), int(row));
+        m_contracts.removeAt(row);
+        endRemoveRows();
+        removed = true;
+    }
+    if (removed)
+        emit countChanged();
+}
+
+int ContractListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant ContractListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return QVariant();
+    const Contract &contract = m_contracts.at(index.row());
+    switch (role) {
+    case ContractRole:
+        return QVariant::fromValue(contract);
+    case ContractIdRole:
+        return contract.id;
+    case Qt::DisplayRole:
+    case NameRole:
+        return contract.name;
+    case GraphqlRole:
+        return contract.kind == ContractKind::Graphql;
+    case CommonRole:
+        return !contract.projectId.has_value();
+    case SourceBadgeRole:
+        return sourceBadge(contract.source);
+    case PathRole:
+        return contract.pathOrOperation.value_or(QString());
+    case HasPathRole:
+        return contract.pathOrOperation.has_value();
+    default:
+        return QVariant();
+    }
+}
+
+QHash<int, QByteArray> ContractListModel::roleNames() const
+{
+    return {
+        {ContractRole, "contract"},    {ContractIdRole, "contractId"}, {NameRole, "name"},
+        {GraphqlRole, "graphql"},      {CommonRole, "common"},         {SourceBadgeRole, "sourceBadge"},
+        {PathRole, "pathOrOperation"}, {HasPathRole, "hasPath"},
+    };
+}
+
+} // namespace vek

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "editor/models/contract.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace vek {
+
+// The rows of ContractListView. The list view builds only the rows in view from these roles,
+// so a scope with thousands of contracts costs what is visible.
+class ContractListModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The editor page owns the contract list")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role
+    {
+        ContractRole = Qt::UserRole + 1, // the whole record, handed back on a tap
+        ContractIdRole,
+        NameRole,
+        GraphqlRole,
+        CommonRole,
+        SourceBadgeRole, // "AUTO", "API" or empty
+        PathRole,        // pathOrOperation, empty when none
+        HasPathRole,
+    };
+    Q_ENUM(Role)
+
+    explicit ContractListModel(QObject *parent = nullptr);
+
+    // The badge text of a contract's source; empty for contracts made by hand.
+    static QString sourceBadge(ContractSource source);
+
+    const QList<Contract> &contracts() const { return m_contracts; }
+    int count() const { return int(m_contracts.size()); }
+
+    // Replaces every row (a contract load).
+    void setContracts(QList<Contract> contracts);
+    void append(const Contract &contract);
+    // Every row whose id equals contract.id takes the new record, in place. False when none did.
+    bool replaceById(const Contract &contract);
+    void removeById(const QString &id);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    QList<Contract> m_contracts;
+};
+
+} // namespace vek
