@@ -82,7 +82,16 @@ Json text(const std::optional<QString> &s)
     return s ? text(*s) : Json(nullptr);
 }
 
-// baseUrl is used exactly as given: a trailing slash gives "//graphql".
+// An empty text converts to a null QByteArray, which QNetworkRequest takes as "remove the
+// header"; an empty key or token must still be sent, with an empty value.
+QByteArray headerValue(const QString &text)
+{
+    QByteArray bytes = text.toUtf8();
+    return bytes.isNull() ? QByteArray("") : bytes;
+}
+
+// baseUrl is used exactly as given: a trailing slash gives "//graphql". (Qt's HTTP layer then
+// writes a leading "//" of the path as "/" in the request line; a "//" further in stays.)
 QUrl graphqlUrl(const QString &baseUrl)
 {
     const QString address = baseUrl + QStringLiteral("/graphql");
@@ -144,11 +153,11 @@ VekClient::Headers VekClient::headers() const
     Headers result;
     result.reserve(4);
     result.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")});
-    result.append({QByteArrayLiteral("X-Varnholt-Key"), m_varnholtKey.toUtf8()});
+    result.append({QByteArrayLiteral("X-Varnholt-Key"), headerValue(m_varnholtKey)});
     if (m_corporationId)
-        result.append({QByteArrayLiteral("X-Corporation-Id"), m_corporationId->toUtf8()});
+        result.append({QByteArrayLiteral("X-Corporation-Id"), headerValue(*m_corporationId)});
     if (m_authToken)
-        result.append({QByteArrayLiteral("X-Auth-Token"), m_authToken->toUtf8()});
+        result.append({QByteArrayLiteral("X-Auth-Token"), headerValue(*m_authToken)});
     return result;
 }
 

@@ -1,0 +1,87 @@
+#include "common/dev_backend.h"
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#ifndef VEK_DEV_BACKEND_DIR
+#error "VEK_DEV_BACKEND_DIR must name tools/dev-backend"
+#endif
+
+DevBackend::DevBackend() : DevBackend(Options{})
+{}
+
+DevBackend::DevBackend(Options options) : m_options(std::move(options))
+{}
+
+DevBackend::~DevBackend()
+{
+    stop();
+}
+
+bool DevBackend::start(int timeoutMs)
+{
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty()) {
+        m_error = QStringLiteral("node is not on PATH");
+        return false;
+    }
+    QStringList args{QStringLiteral(VEK_DEV_BACKEND_DIR),
+                     QStringLiteral("--port"),
+                     QStringLiteral("0"),
+                     QStringLiteral("--key"),
+                     m_options.key,
+                     QStringLiteral("--email"),
+                     m_options.email,
+                     QStringLiteral("--password"),
+                     m_options.password};
+    if (m_options.extraContracts > 0)
+        args << QStringLiteral("--extra-contracts") << QString::number(m_options.extraContracts);
+    if (!m_options.dataFile.isEmpty())
+        args << QStringLiteral("--data") << m_options.dataFile;
+
+    m_process.start(node, args);
+    if (!m_process.waitForStarted(timeoutMs)) {
+        m_error = QStringLiteral("could not start node: ") + m_process.errorString();
+        return false;
+    }
+
+    // Only the first line is ours: the following ones print the sign-in values, which must not
+    // end up in a test's output.
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!m_process.canReadLine() && m_process.state() == QProcess::Running && !deadline.hasExpired())
+        m_process.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+    const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+
+    static const QRegularExpression announce(
+        QStringLiteral("^Varnholt dev backend listening on (http://127\\.0\\.0\\.1:\\d+)$"));
+    const QRegularExpressionMatch match = announce.match(line);
+    if (!match.hasMatch()) {
+        m_error = QStringLiteral("the backend did not announce its address (exit status %1): %2")
+                      .arg(m_process.state() == QProcess::Running ? QStringLiteral("still running")
+                                                                  : QString::number(m_process.exitCode()),
+                           QString::fromUtf8(m_process.readAllStandardError()).trimmed());
+        stop();
+        return false;
+    }
+    m_baseUrl = match.captured(1);
+
+    // Keep the pipes drained so the backend never blocks on a full one.
+    m_process.readAllStandardOutput();
+    QObject::connect(&m_process, &QProcess::readyReadStandardOutput, &m_process,
+                     [process = &m_process] { process->readAllStandardOutput(); });
+    QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
+                     [process = &m_process] { process->readAllStandardError(); });
+    return true;
+}
+
+void DevBackend::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.terminate(); // lets a --data file be written out
+    if (!m_process.waitForFinished(5000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}

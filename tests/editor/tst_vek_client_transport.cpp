@@ -1,0 +1,424 @@
+// The client's transport against scripted answers of a real HTTP server on 127.0.0.1: what goes
+// on the wire, and what each kind of answer turns into.
+#include "client_test_support.h"
+#include "scripted_server.h"
+
+#include "editor/client/vek_client.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QStringEncoder>
+#include <QTcpServer>
+#include <QTest>
+
+using namespace vek;
+using vektest::await;
+using vektest::failureOf;
+
+namespace {
+
+// moc 6.4 loses its way in some of these raw strings, and needs none of them.
+#ifndef Q_MOC_RUN
+const QByteArray loginBody =
+    R"({"query":"mutation Login($email: String, $password: String!) { login(email: $email, )"
+    R"(password: $password) { id token email corporationId name avatarUrl } }",)"
+    R"("variables":{"email":" joão@exemplo.test","password":"  fake pass  "}})";
+const QByteArray globalContractsBody =
+    R"({"query":"query($projectId: ID, $global: Boolean) { contracts(projectId: $projectId, )"
+    R"(global: $global) { id corporationId projectId repositoryId name kind source pathOrOperation )"
+    R"(requestShape responseShape active } }","variables":{"projectId":null,"global":true}})";
+#endif
+
+const QByteArray projectsAnswer = R"({"data":{"projects":[{"id":"p1","name":"Loja"}]}})";
+
+// Our own headers among those received, in the order they arrived.
+QList<QByteArray> ownHeaderNames(const ScriptedServer::Request &request)
+{
+    static const QList<QByteArray> own{"content-type", "x-varnholt-key", "x-corporation-id", "x-auth-token"};
+    QList<QByteArray> names;
+    for (const auto &header : request.headers) {
+        if (own.contains(header.first.toLower()))
+            names.append(header.first);
+    }
+    return names;
+}
+
+} // namespace
+
+class TstVekClientTransport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<ScriptedServer>();
+        QVERIFY(server->start());
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("text"); // empty: any text
+
+        const QByteArray json = "application/json";
+        QTest::newRow("401 with a plain body")
+            << 401 << QByteArray("text/plain") << QByteArray("Chave inválida") << "VekException"
+            << "Exception: varnholt_bff error (401): Chave inválida";
+        QTest::newRow("204 without a body") << 204 << QByteArray() << QByteArray() << "VekException"
+                                            << "Exception: varnholt_bff error (204): ";
+        QTest::newRow("500 with JSON, body taken as text")
+            << 500 << json << QByteArray(R"({"errors":[{"message":"x"}]})") << "VekException"
+            << R"(Exception: varnholt_bff error (500): {"errors":[{"message":"x"}]})";
+        QTest::newRow("errors together with data")
+            << 200 << json
+            << QByteArray(
+                   R"({"data":{"projects":[]},"errors":[{"message":"Sessão expirada"},{"message":"b"}]})")
+            << "VekException"
+            << "Exception: Sessão expirada";
+        QTest::newRow("error without message")
+            << 200 << json << QByteArray(R"({"errors":[{"extensions":{}}],"data":null})") << "VekException"
+            << "Exception";
+        QTest::newRow("error with null message")
+            << 200 << json << QByteArray(R"({"errors":[{"message":null}]})") << "VekException"
+            << "Exception";
+        QTest::newRow("empty errors array still fails")
+            << 200 << json << QByteArray(R"({"errors":[],"data":{"projects":[]}})") << "VekException"
+            << "Exception";
+        QTest::newRow("errors not an array")
+            << 200 << json << QByteArray(R"({"errors":"boom"})") << "VekException"
+            << "Exception";
+        QTest::newRow("null errors are no errors")
+            << 200 << json << QByteArray(R"({"errors":null,"data":{"projects":[]}})") << QString()
+            << QString();
+        QTest::newRow("no data") << 200 << json << QByteArray("{}") << "VekException"
+                                 << "Exception: Invalid response from varnholt_bff";
+        QTest::newRow("null data") << 200 << json << QByteArray(R"({"data":null})") << "VekException"
+                                   << "Exception: Invalid response from varnholt_bff";
+        QTest::newRow("200 body that is not JSON")
+            << 200 << QByteArray("text/html") << QByteArray("<html>proxy</html>") << "JsonFailure"
+            << "Invalid JSON: parse error at line 1, column 1: syntax error while parsing value - invalid "
+               "literal; last read: '<'";
+        QTest::newRow("truncated JSON")
+            << 200 << json << QByteArray(R"({"data":{"projects":[)") << "JsonFailure" << QString();
+        QTest::newRow("invalid UTF-8 without a charset")
+            << 200 << json << QByteArray("{\"data\":{\"projects\":[{\"name\":\"\xff\"}]}}") << "JsonFailure"
+            << QString();
+        QTest::newRow("data not an object") << 200 << json << QByteArray(R"({"data":[1]})") << "TypeFailure"
+                                            << R"(Expected "data" to be an object)";
+        QTest::newRow("body not an object") << 200 << json << QByteArray(R"([{"data":{}}])") << "TypeFailure"
+                                            << "Expected the response body to be a JSON object";
+        QTest::newRow("list member missing") << 200 << json << QByteArray(R"({"data":{}})") << "TypeFailure"
+                                             << R"(Expected "projects" to be an array)";
+        QTest::newRow("list element not an object")
+            << 200 << json << QByteArray(R"({"data":{"projects":[{"id":"p1"},"p2"]}})") << "TypeFailure"
+            << R"(Expected "projects[1]" to be an object)";
+        QTest::newRow("Latin-1 error message")
+            << 200 << QByteArray("application/json; charset=ISO-8859-1")
+            << QByteArray("{\"errors\":[{\"message\":\"Sess\xe3o expirada\"}]}") << "VekException"
+            << "Exception: Sessão expirada";
+        QTest::newRow("Latin-1 plain body of a 403")
+            << 403 << QByteArray("text/plain;charset=\"latin1\"") << QByteArray("Proibido: sess\xe3o")
+            << "VekException"
+            << "Exception: varnholt_bff error (403): Proibido: sessão";
+    }
+
+    void answers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, type);
+        QFETCH(QString, text);
+
+        server->setAnswer({status, contentType, body});
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key"));
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, type);
+        if (!text.isEmpty())
+            QCOMPARE(caught.text, text);
+    }
+
+    void charsetDecidesDecoding_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+
+        const QString name = QStringLiteral("Logística");
+        const auto answer = [](const QByteArray &encodedName) {
+            return QByteArray("{\"data\":{\"projects\":[{\"id\":\"p1\",\"name\":\"") + encodedName +
+                   QByteArray("\"}]}}");
+        };
+        QTest::newRow("UTF-8 without a charset") << QByteArray("application/json") << answer(name.toUtf8());
+        QTest::newRow("UTF-8 quoted")
+            << QByteArray("application/json; charset=\"UTF-8\"") << answer(name.toUtf8());
+        QTest::newRow("ISO-8859-1") << QByteArray("application/json; charset=iso-8859-1")
+                                    << answer(name.toLatin1());
+        QTest::newRow("unknown charset read as UTF-8")
+            << QByteArray("application/json; charset=x-unknown") << answer(name.toUtf8());
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16LE") << QByteArray("application/json; charset=utf-16le")
+                                  << QByteArray(utf16(QString::fromUtf8(answer(name.toUtf8()))));
+    }
+
+    void charsetDecidesDecoding()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+
+        server->setAnswer({200, contentType, body});
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key"));
+        const QList<VekProject> projects = await(client.getProjects());
+        QCOMPARE(projects, (QList<VekProject>{{QStringLiteral("p1"), QStringLiteral("Logística")}}));
+    }
+
+    // The sign-in of an unbound client: only the content type and the key, and the body byte for
+    // byte, with the password exactly as typed.
+    void loginWire()
+    {
+        server->setAnswer({200, "application/json",
+                           R"({"data":{"login":{"id":"u1","token":"fake-token","email":"joão@exemplo.test",)"
+                           R"("corporationId":"c1","name":"João","avatarUrl":"avatars/j.png"}}})"});
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key-1"));
+
+        const VekSession session =
+            await(client.login(QStringLiteral(" joão@exemplo.test"), QStringLiteral("  fake pass  ")));
+
+        QVERIFY(session == (VekSession{QStringLiteral("u1"), QStringLiteral("fake-token"),
+                                       QStringLiteral("joão@exemplo.test"), QStringLiteral("c1"),
+                                       QStringLiteral("João"), QStringLiteral("avatars/j.png")}));
+        QCOMPARE(server->requests.size(), 1);
+        const ScriptedServer::Request &request = server->requests.first();
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QStringLiteral("/graphql"));
+        QCOMPARE(ownHeaderNames(request), (QList<QByteArray>{"Content-Type", "X-Varnholt-Key"}));
+        QCOMPARE(request.header("Content-Type"), QByteArray("application/json"));
+        QVERIFY(request.header("X-Varnholt-Key") == "fake-key-1");
+        QVERIFY(request.body == loginBody);
+    }
+
+    // A bound client adds the corporation and the token, in that order, after the key.
+    void boundGetContractsWire()
+    {
+        server->setAnswer({200, "application/json", R"({"data":{"contracts":[]}})"});
+        VekSession session;
+        session.token = QStringLiteral("fake-token-2");
+        session.corporationId = QStringLiteral("corp-1");
+        const VekClient client =
+            VekClient(server->baseUrl(), QStringLiteral("fake-key-2")).withSession(session);
+
+        QVERIFY(await(client.getContracts(QStringLiteral("proj-1"), true)).isEmpty());
+
+        QCOMPARE(server->requests.size(), 1);
+        const ScriptedServer::Request &request = server->requests.first();
+        QCOMPARE(ownHeaderNames(request),
+                 (QList<QByteArray>{"Content-Type", "X-Varnholt-Key", "X-Corporation-Id", "X-Auth-Token"}));
+        QVERIFY(request.header("X-Varnholt-Key") == "fake-key-2");
+        QCOMPARE(request.header("X-Corporation-Id"), QByteArray("corp-1"));
+        QVERIFY(request.header("X-Auth-Token") == "fake-token-2");
+        QVERIFY(!request.hasHeader("Cookie"));
+        QCOMPARE(request.body, globalContractsBody);
+    }
+
+    void headerPresence_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("sessionJson"); // empty: an unbound client
+        QTest::addColumn<QList<QByteArray>>("names");
+
+        QTest::newRow("unbound, empty key")
+            << QString() << QByteArray() << QList<QByteArray>{"Content-Type", "X-Varnholt-Key"};
+        QTest::newRow("session without corporation")
+            << "fake-key" << QByteArray(R"({"id":"u","token":"fake-token","email":"e@x.test"})")
+            << QList<QByteArray>{"Content-Type", "X-Varnholt-Key", "X-Auth-Token"};
+        QTest::newRow("session without token: empty token header")
+            << "fake-key" << QByteArray(R"({"id":"u","corporationId":"c"})")
+            << QList<QByteArray>{"Content-Type", "X-Varnholt-Key", "X-Corporation-Id", "X-Auth-Token"};
+    }
+
+    void headerPresence()
+    {
+        QFETCH(QString, key);
+        QFETCH(QByteArray, sessionJson);
+        QFETCH(QList<QByteArray>, names);
+
+        server->setAnswer({200, "application/json", projectsAnswer});
+        VekClient client(server->baseUrl(), key);
+        std::optional<VekSession> session;
+        if (!sessionJson.isEmpty()) {
+            session = VekSession::fromJson(nlohmann::ordered_json::parse(sessionJson.toStdString()));
+            client = client.withSession(*session);
+        }
+        await(client.getProjects());
+
+        const ScriptedServer::Request &request = server->requests.last();
+        QCOMPARE(ownHeaderNames(request), names);
+        QVERIFY(request.header("X-Varnholt-Key") == key.toUtf8());
+        if (session)
+            QVERIFY(request.header("X-Auth-Token") == session->token.toUtf8());
+    }
+
+    void withSessionKeepsTheReceiverAndTheManager()
+    {
+        const VekClient unbound(server->baseUrl(), QStringLiteral("fake-key"));
+        const VekSession session{QStringLiteral("u"), QStringLiteral("fake-token"),
+                                 QString(),           std::nullopt,
+                                 std::nullopt,        std::nullopt};
+        const VekClient bound = unbound.withSession(session);
+
+        QVERIFY(!unbound.authToken().has_value());
+        QVERIFY(!bound.corporationId().has_value());
+        QVERIFY(bound.authToken() == session.token);
+        QCOMPARE(bound.baseUrl(), unbound.baseUrl());
+        QVERIFY(bound.varnholtKey() == unbound.varnholtKey());
+        QCOMPARE(bound.httpClient(), unbound.httpClient());
+        QVERIFY(unbound.httpClient() != VekClient(server->baseUrl(), QString()).httpClient());
+    }
+
+    void baseUrlUsedAsGiven_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("requested"); // the path the client asks the HTTP layer for
+        QTest::addColumn<QString>("arrived");   // the path in the request line
+        QTest::newRow("plain") << QString() << "/graphql"
+                               << "/graphql";
+        // Qt writes a leading "//" of a path as "/" in the request line; the client does not.
+        QTest::newRow("trailing slash gives two") << "/"
+                                                  << "//graphql"
+                                                  << "/graphql";
+        QTest::newRow("with a path") << "/api"
+                                     << "/api/graphql"
+                                     << "/api/graphql";
+        QTest::newRow("with a path and a slash") << "/api/"
+                                                 << "/api//graphql"
+                                                 << "/api//graphql";
+    }
+
+    void baseUrlUsedAsGiven()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, requested);
+        QFETCH(QString, arrived);
+        server->setAnswer({200, "application/json", projectsAnswer});
+        auto http = std::make_shared<QNetworkAccessManager>();
+        QList<QUrl> urls;
+        connect(http.get(), &QNetworkAccessManager::finished, this,
+                [&urls](QNetworkReply *reply) { urls.append(reply->request().url()); });
+
+        await(VekClient(server->baseUrl() + suffix, QStringLiteral("fake-key"), {}, {}, http).getProjects());
+
+        QCOMPARE(urls.size(), 1);
+        QCOMPARE(urls.first().toString(), server->baseUrl() + requested);
+        QCOMPARE(server->requests.last().path, arrived);
+    }
+
+    void unusableUrl_data()
+    {
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QString>("text"); // empty: Qt's own wording
+        QTest::newRow("empty") << QString()
+                               << R"(Invalid URL "/graphql": expected an http or https address with a host)";
+        QTest::newRow("no scheme")
+            << "localhost:4000"
+            << R"(Invalid URL "localhost:4000/graphql": expected an http or https address with a host)";
+        QTest::newRow("file")
+            << "file:///etc"
+            << "Invalid URL \"file:///etc/graphql\": expected an http or https address with a host";
+        QTest::newRow("bad host") << "http://exa mple.test" << QString();
+        QTest::newRow("port out of range") << "http://127.0.0.1:99999" << QString();
+    }
+
+    void unusableUrl()
+    {
+        QFETCH(QString, baseUrl);
+        QFETCH(QString, text);
+        const vektest::Caught caught =
+            failureOf(VekClient(baseUrl, QStringLiteral("fake-key")).getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        if (text.isEmpty())
+            QVERIFY2(caught.text.startsWith(QLatin1String("Invalid URL: ")), qPrintable(caught.text));
+        else
+            QCOMPARE(caught.text, text);
+    }
+
+    // A line break in a header value would let the value write headers of its own.
+    void headerValueWithLineBreakIsRefused()
+    {
+        const VekClient client(server->baseUrl(), QStringLiteral("fake\r\nX-Injected: 1"));
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text,
+                 QStringLiteral("Invalid value for header X-Varnholt-Key: it contains a line break"));
+        QVERIFY(server->requests.isEmpty());
+    }
+
+    void refusedConnection()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 port = probe.serverPort();
+        probe.close(); // nothing listens there any more
+
+        const VekClient client(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("fake-key"));
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text, QStringLiteral("Connection refused"));
+    }
+
+    // A certificate nobody vouches for ends the request; it is never waved through.
+    void untrustedCertificateFails()
+    {
+        QFile certFile(QStringLiteral(VEK_SOURCE_DIR "/tests/editor/fixtures/test-only-cert.pem"));
+        QFile keyFile(QStringLiteral(VEK_SOURCE_DIR "/tests/editor/fixtures/test-only-key.pem"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        ScriptedServer tlsServer;
+        tlsServer.sslSetup(QSslCertificate(&certFile), QSslKey(&keyFile, QSsl::Ec));
+        QVERIFY(tlsServer.start());
+        tlsServer.setAnswer({200, "application/json", projectsAnswer});
+
+        const VekClient client(QStringLiteral("https://127.0.0.1:%1").arg(tlsServer.port()),
+                               QStringLiteral("fake-key"));
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QVERIFY2(caught.text.contains(QLatin1String("self-signed")), qPrintable(caught.text));
+        QVERIFY(tlsServer.requests.isEmpty());
+    }
+
+    // A screen may drop its client while a request is under way: the operation still completes,
+    // and the network manager goes away once nothing needs it any more.
+    void clientDroppedInFlight()
+    {
+        server->setAnswer({200, "application/json", projectsAnswer});
+        server->setHolding(true);
+
+        QPointer<QNetworkAccessManager> manager;
+        std::optional<QCoro::Task<QList<VekProject>>> awaited;
+        {
+            const VekClient client(server->baseUrl(), QStringLiteral("fake-key"));
+            manager = client.httpClient().get();
+            awaited = client.getProjects();
+            client.withSession(VekSession{}).getProjects(); // started and never awaited
+        }
+        QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 2; }));
+        QVERIFY(manager);
+        server->release();
+
+        QCOMPARE(await(std::move(*awaited)).size(), 1);
+        awaited.reset();
+        QVERIFY(QTest::qWaitFor([&] { return manager.isNull(); }));
+    }
+
+private:
+    std::unique_ptr<ScriptedServer> server;
+};
+
+QTEST_GUILESS_MAIN(TstVekClientTransport)
+#include "tst_vek_client_transport.moc"
