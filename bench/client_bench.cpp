@@ -1,0 +1,153 @@
+// Reading a getContracts answer of 10,000 contracts into records, through the same path the
+// client takes once the bytes have arrived (status, charset, errors, data, list, records), beside
+// the time nlohmann alone needs to parse the same bytes. Medians of several runs, and the peak
+// memory of each in a fresh process. Not a test; run it by hand or through bench/run:
+//   build/bench/client_bench [runs]
+#include "editor/client/graphql_response.h"
+#include "editor/models/contract.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int contractCount = 10000;
+
+// An answer shaped like the backend's: a mix of REST and GraphQL, every source, optional
+// members present and null, non-ASCII names. Written one contract at a time, so that making it
+// raises the peak memory no higher than the bytes themselves.
+QByteArray contractsAnswer()
+{
+    std::string text = R"({"data":{"contracts":[)";
+    for (int i = 0; i < contractCount; ++i) {
+        Json c = Json::object();
+        c["id"] = "contract-" + std::to_string(100000 + i);
+        c["corporationId"] = "corp-1";
+        c["projectId"] = i % 5 == 0 ? Json(nullptr) : Json("proj-" + std::to_string(i % 3));
+        c["repositoryId"] = i % 4 == 0 ? Json("repo-loja-api") : Json(nullptr);
+        c["name"] = "Operação de catálogo nº " + std::to_string(i);
+        c["kind"] = i % 3 == 0 ? "GRAPHQL" : "REST";
+        c["source"] = i % 3 == 0 ? "INTROSPECTED" : (i % 7 == 0 ? "OPENAPI" : "MANUAL");
+        c["pathOrOperation"] = i % 3 == 0 ? Json("catalogItem" + std::to_string(i))
+                                          : Json("GET /catalog/items/{id}/variants/" + std::to_string(i));
+        c["requestShape"] = i % 2 ? Json(nullptr) : Json(R"({ "id": string, "locale": "pt-BR" | "en-US" })");
+        c["responseShape"] = Json(
+            R"({ "id": string, "nome": string, "preço": number, "variantes": [Variant], "ativo": boolean })");
+        c["active"] = i % 11 != 0;
+        if (i)
+            text += ',';
+        text += c.dump();
+    }
+    text += "]}}";
+    return QByteArray::fromStdString(text);
+}
+
+qsizetype parseOnly(const QByteArray &bytes)
+{
+    const Json document = Json::parse(bytes.cbegin(), bytes.cend());
+    return qsizetype(document["data"]["contracts"].size());
+}
+
+qsizetype readRecords(const QByteArray &bytes)
+{
+    const Json data = vek::graphql::readResponse(200, QByteArrayLiteral("application/json"), bytes);
+    return vek::graphql::readList<vek::Contract>(data, "contracts").size();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The peak resident size of this process image. Not ru_maxrss: Linux carries that across exec
+// from the parent, so a child started by a grown parent would show the parent's peak.
+long maxRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Child mode: one run of the named work in a fresh process, keeping its result alive, and the
+// growth of the peak resident size it caused.
+int measureMemory(const char *what)
+{
+    const QByteArray bytes = contractsAnswer();
+    const long before = maxRssKiB();
+    if (std::strcmp(what, "parse") == 0) {
+        const Json document = Json::parse(bytes.cbegin(), bytes.cend());
+        std::printf("%ld\n", maxRssKiB() - before);
+        return document.is_object() ? 0 : 1;
+    }
+    const Json data = vek::graphql::readResponse(200, QByteArrayLiteral("application/json"), bytes);
+    const QList<vek::Contract> records = vek::graphql::readList<vek::Contract>(data, "contracts");
+    std::printf("%ld\n", maxRssKiB() - before);
+    return records.size() == contractCount ? 0 : 1;
+}
+
+long memoryInFreshProcess(const char *what)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--memory"), QString::fromLatin1(what)});
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        return -1;
+    return child.readAllStandardOutput().trimmed().toLong();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--memory") == 0)
+        return measureMemory(argv[2]);
+
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 15;
+
+    const QByteArray bytes = contractsAnswer();
+    if (readRecords(bytes) != contractCount || parseOnly(bytes) != contractCount) {
+        std::fprintf(stderr, "the generated answer does not read back as %d contracts\n", contractCount);
+        return 1;
+    }
+
+    std::vector<double> parse, records;
+    QElapsedTimer timer;
+    for (int i = 0; i < runs; ++i) {
+        timer.start();
+        parseOnly(bytes);
+        parse.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        readRecords(bytes);
+        records.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double parseMs = median(parse);
+    const double recordsMs = median(records);
+
+    std::printf("getContracts answer: %d contracts, %.2f MiB\n", contractCount, bytes.size() / 1048576.0);
+    std::printf("nlohmann parse alone      median %8.2f ms  (%d runs)\n", parseMs, runs);
+    std::printf("answer into records       median %8.2f ms  (%.2fx the bare parse; goal <= 3x)\n", recordsMs,
+                recordsMs / parseMs);
+    std::printf("peak memory growth, fresh process: parse %ld KiB, records %ld KiB\n",
+                memoryInFreshProcess("parse"), memoryInFreshProcess("records"));
+    return 0;
+}
