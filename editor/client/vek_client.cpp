@@ -122,9 +122,9 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-// The coroutine resumes inside the reply's finished() signal. If its frame held the last
-// reference to the manager, destroying the frame there would delete the manager, and with it
-// the reply that is still emitting. Hand one reference to the event loop instead.
+// The coroutine resumes inside the reply's finished() signal. Were its frame to hold the last
+// reference to the manager, destroying the frame would delete the manager, and with it the reply,
+// from inside that reply's own signal, which Qt asks us never to do. Let the event loop drop it.
 void releaseLater(std::shared_ptr<QNetworkAccessManager> http)
 {
     if (auto *app = QCoreApplication::instance())

@@ -16,6 +16,11 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <functional>
+
+// GCC 12 warns about members left to their defaults even in designated initialisers.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 using namespace vek;
 using vektest::await;
 using vektest::failureOf;
@@ -32,6 +37,109 @@ const QByteArray globalContractsBody =
     R"({"query":"query($projectId: ID, $global: Boolean) { contracts(projectId: $projectId, )"
     R"(global: $global) { id corporationId projectId repositoryId name kind source pathOrOperation )"
     R"(requestShape responseShape active } }","variables":{"projectId":null,"global":true}})";
+
+// One call of each operation, the variables it must send in this order, the answer it gets and
+// the failure that answer must give (none when empty).
+struct OperationCase
+{
+    const char *name;
+    std::function<vektest::Caught(const VekClient &)> call;
+    QByteArray variables;
+    QByteArray answer;
+    QString failureType;
+    QString failureText;
+};
+
+QList<OperationCase> operationCases()
+{
+    using vektest::failureOf;
+    const Contract common{.id = QStringLiteral("c-own"),
+                          .corporationId = QStringLiteral("corp"),
+                          .name = QStringLiteral("Saúde"),
+                          .source = ContractSource::Introspected};
+    const ContractExample example{.id = QStringLiteral("e-own"),
+                                  .contractId = QStringLiteral("c-own"),
+                                  .name = QStringLiteral("Ok"),
+                                  .statusCode = 200};
+    const SyncTarget target{.id = QStringLiteral("t-own"),
+                            .projectId = QStringLiteral("p1"),
+                            .name = QStringLiteral("Alvo"),
+                            .baseUrl = QStringLiteral("http:/x"),
+                            .lastSyncStatus = QStringLiteral("FAILED")};
+    const QByteArray contractInput =
+        R"({"name":"Saúde","kind":"REST","pathOrOperation":null,"requestShape":null,)"
+        R"("responseShape":null,"projectId":null,"repositoryId":null,"active":true})";
+    const QByteArray exampleInput =
+        R"({"name":"Ok","requestExample":null,"responseExample":null,"statusCode":200})";
+    const QByteArray contractAnswer = R"({"id":"c1","name":"Saúde"})";
+    const QByteArray exampleAnswer = R"({"id":"e1","contractId":"c1","name":"Ok"})";
+    const auto data = [](const char *member, const QByteArray &value) {
+        return QByteArray(R"({"data":{")") + member + R"(":)" + value + "}}";
+    };
+    return {
+        {"getProjects", [](const VekClient &c) { return failureOf(c.getProjects()); }, "{}",
+         data("projects", "[]")},
+        {"getContracts, nothing chosen", [](const VekClient &c) { return failureOf(c.getContracts()); },
+         R"({"projectId":null,"global":false})", data("contracts", "[]")},
+        {"getContracts, one project",
+         [](const VekClient &c) { return failureOf(c.getContracts(QStringLiteral("p1"))); },
+         R"({"projectId":"p1","global":false})", data("contracts", "[]")},
+        {"getContracts, global drops the project",
+         [](const VekClient &c) { return failureOf(c.getContracts(QStringLiteral("p1"), true)); },
+         R"({"projectId":null,"global":true})", data("contracts", "[]")},
+        {"getContracts, a contract of the wrong type",
+         [](const VekClient &c) { return failureOf(c.getContracts()); },
+         R"({"projectId":null,"global":false})", data("contracts", R"([{"id":"c1","active":"yes"}])"),
+         "TypeFailure", R"(Expected "active" to be a boolean)"},
+        {"createContract", [=](const VekClient &c) { return failureOf(c.createContract(common)); },
+         R"({"input":)" + contractInput + "}", data("createContract", contractAnswer)},
+        {"updateContract",
+         [=](const VekClient &c) { return failureOf(c.updateContract(QStringLiteral("c1"), common)); },
+         R"({"id":"c1","input":)" + contractInput + "}", data("updateContract", contractAnswer)},
+        {"deleteContract answered with success false",
+         [](const VekClient &c) { return failureOf(c.deleteContract(QStringLiteral("c1"))); },
+         R"({"id":"c1"})", data("deleteContract", R"({"success":false})")},
+        {"getExamples", [](const VekClient &c) { return failureOf(c.getExamples(QStringLiteral("c1"))); },
+         R"({"contractId":"c1"})", data("contractExamples", "[]")},
+        {"createExample",
+         [=](const VekClient &c) { return failureOf(c.createExample(QStringLiteral("c1"), example)); },
+         R"({"contractId":"c1","input":)" + exampleInput + "}", data("createContractExample", exampleAnswer)},
+        {"updateExample sends its id only as exampleId",
+         [=](const VekClient &c) {
+             return failureOf(c.updateExample(QStringLiteral("c1"), QStringLiteral("e1"), example));
+         },
+         R"({"contractId":"c1","exampleId":"e1","input":)" + exampleInput + "}",
+         data("updateContractExample", exampleAnswer)},
+        {"deleteExample does not read the answer",
+         [](const VekClient &c) {
+             return failureOf(c.deleteExample(QStringLiteral("c1"), QStringLiteral("e1")));
+         },
+         R"({"contractId":"c1","exampleId":"e1"})", R"({"data":{}})"},
+        {"getSyncTargets",
+         [](const VekClient &c) { return failureOf(c.getSyncTargets(QStringLiteral("p1"))); },
+         R"({"projectId":"p1"})", data("syncTargets", "[]")},
+        {"createSyncTarget without a header",
+         [=](const VekClient &c) {
+             return failureOf(c.createSyncTarget(target, std::nullopt, std::nullopt));
+         },
+         R"({"input":{"projectId":"p1","repositoryId":null,"name":"Alvo","kind":"GRAPHQL","baseUrl":"http:/x",)"
+         R"("graphqlPath":null,"openapiPath":null,"authHeaderName":null,"authHeaderValue":null,"active":true}})",
+         data("createSyncTarget", R"({"id":"t1"})")},
+        {"deleteSyncTarget",
+         [](const VekClient &c) { return failureOf(c.deleteSyncTarget(QStringLiteral("t1"))); },
+         R"({"id":"t1"})", data("deleteSyncTarget", R"({"success":true})")},
+        {"runSync answered with null",
+         [](const VekClient &c) { return failureOf(c.runSync(QStringLiteral("t1"))); },
+         R"({"syncTargetId":"t1"})", data("runSync", "null"), "TypeFailure",
+         R"(Expected "runSync" to be an object)"},
+        {"login answered with a text",
+         [](const VekClient &c) {
+             return failureOf(c.login(QStringLiteral("a@b.test"), QStringLiteral("fake")));
+         },
+         R"({"email":"a@b.test","password":"fake"})", data("login", R"("u1")"), "TypeFailure",
+         R"(Expected "login" to be an object)"},
+    };
+}
 #endif
 
 const QByteArray projectsAnswer = R"({"data":{"projects":[{"id":"p1","name":"Loja"}]}})";
@@ -264,6 +372,34 @@ private slots:
         QVERIFY(request.header("X-Varnholt-Key") == key.toUtf8());
         if (session)
             QVERIFY(request.header("X-Auth-Token") == session->token.toUtf8());
+    }
+
+    void operations_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<OperationCase> cases = operationCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    // Every operation's variables, in order, with nulls; and how it reads its answer.
+    void operations()
+    {
+        QFETCH(int, index);
+        const OperationCase operation = operationCases().at(index);
+        server->setAnswer({200, "application/json", operation.answer});
+        VekSession session;
+        session.token = QStringLiteral("fake-token");
+        const VekClient client =
+            VekClient(server->baseUrl(), QStringLiteral("fake-key")).withSession(session);
+
+        const vektest::Caught caught = operation.call(client);
+
+        QCOMPARE(caught.type, operation.failureType);
+        QCOMPARE(caught.text, operation.failureText);
+        QCOMPARE(server->requests.size(), 1);
+        const auto body = nlohmann::ordered_json::parse(server->requests.first().body.toStdString());
+        QCOMPARE(QByteArray::fromStdString(body.at("variables").dump()), operation.variables);
     }
 
     void withSessionKeepsTheReceiverAndTheManager()
