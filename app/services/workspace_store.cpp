@@ -1,0 +1,217 @@
+#include "app/services/workspace_store.h"
+
+#include "app/services/workspaces_yaml.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace vek::app {
+
+namespace {
+
+struct FileState
+{
+    workspaces_yaml::ReadResult read;
+    // The file exists, is not empty, and a save would lose what it holds: keep it aside first.
+    bool needsSettingAside = false;
+};
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+FileState readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    FileState state;
+    if (info.size() > workspaces_yaml::maxFileSize) {
+        state.read.readable = false;
+    } else {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.read(workspaces_yaml::maxFileSize + 1);
+            state.read = workspaces_yaml::fromYamlText(bytes);
+        } else {
+            state.read.readable = false; // exists but cannot be read: empty, as for a broken one
+        }
+    }
+    if (!state.read.readable)
+        state.needsSettingAside = info.isDir() || info.size() > 0;
+    return state;
+}
+
+// Moves an unreadable file out of the way, beside it, so that the save that follows destroys
+// nothing the user had: workspaces.yaml.unreadable-<yyyyMMdd-HHmmss>, with -2, -3... if taken.
+void setAside(const QString &path)
+{
+    const QString stem =
+        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString reason;
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString target = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
+        if (QFileInfo::exists(target))
+            continue;
+        QFile file(path);
+        if (file.rename(target))
+            return;
+        reason = file.errorString();
+        if (!QFileInfo::exists(target))
+            break; // failed for another reason than a name taken in between
+    }
+    throw StoreFailure(QStringLiteral("Não foi possível guardar à parte o arquivo ilegível %1: %2")
+                           .arg(native(path), reason));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    // Atomic: a crash leaves the old file or the new one, never part of one.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return;
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw StoreFailure(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(native(path), reason));
+}
+
+QCoro::Task<QString> appDataLocation()
+{
+    co_return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+} // namespace
+
+bool WorkspaceStore::Gate::tryTake()
+{
+    if (m_busy)
+        return false;
+    m_busy = true;
+    return true;
+}
+
+void WorkspaceStore::Gate::release()
+{
+    if (m_waiting.empty()) {
+        m_busy = false;
+        return;
+    }
+    // The gate stays taken and passes to the first waiter, resumed from the event loop rather than
+    // from inside the finishing holder.
+    const std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    QMetaObject::invokeMethod(m_context, [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+WorkspaceStore::DirectoryProvider WorkspaceStore::defaultDirectoryProvider()
+{
+    return &appDataLocation;
+}
+
+WorkspaceStore::WorkspaceStore(SecureSecretStore secretStore, DirectoryProvider directoryProvider,
+                               QObject *parent)
+    : QObject(parent), m_secretStore(std::move(secretStore)), m_directoryProvider(std::move(directoryProvider))
+{
+}
+
+WorkspaceStore::~WorkspaceStore() = default;
+
+QCoro::Task<QString> WorkspaceStore::file()
+{
+    const QString directory = co_await m_directoryProvider();
+    if (directory.isEmpty())
+        throw StoreFailure(QStringLiteral("Não foi possível encontrar a pasta de dados do aplicativo"));
+    if (!QDir().mkpath(directory))
+        throw StoreFailure(QStringLiteral("Não foi possível criar a pasta %1").arg(native(directory)));
+    co_return QDir(directory).filePath(fileName());
+}
+
+QCoro::Task<WorkspaceLoadResult> WorkspaceStore::loadUnlocked()
+{
+    const QString path = co_await file();
+    co_return readFile(path).read.content;
+}
+
+QCoro::Task<> WorkspaceStore::saveUnlocked(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId)
+{
+    const QString path = co_await file();
+    const QByteArray bytes = workspaces_yaml::toYamlText(workspaces, activeWorkspaceId);
+    if (readFile(path).needsSettingAside)
+        setAside(path);
+    writeFile(path, bytes);
+}
+
+QCoro::Task<WorkspaceLoadResult> WorkspaceStore::loadAll()
+{
+    const auto pass = co_await m_gate.enter();
+    co_return co_await loadUnlocked();
+}
+
+QCoro::Task<> WorkspaceStore::saveAll(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId)
+{
+    const auto pass = co_await m_gate.enter();
+    co_await saveUnlocked(std::move(workspaces), std::move(activeWorkspaceId));
+}
+
+QCoro::Task<> WorkspaceStore::upsert(Workspace workspace)
+{
+    const auto pass = co_await m_gate.enter();
+    const WorkspaceLoadResult loaded = co_await loadUnlocked();
+    QList<Workspace> kept;
+    kept.reserve(loaded.workspaces.size() + 1);
+    for (const Workspace &other : loaded.workspaces) {
+        if (other.id != workspace.id)
+            kept.append(other);
+    }
+    const QString id = workspace.id;
+    kept.append(std::move(workspace));
+    co_await saveUnlocked(std::move(kept), id);
+}
+
+QCoro::Task<> WorkspaceStore::remove(QString id)
+{
+    {
+        const auto pass = co_await m_gate.enter();
+        const WorkspaceLoadResult loaded = co_await loadUnlocked();
+        QList<Workspace> kept;
+        kept.reserve(loaded.workspaces.size());
+        for (const Workspace &other : loaded.workspaces) {
+            if (other.id != id)
+                kept.append(other);
+        }
+        std::optional<QString> active = loaded.activeWorkspaceId;
+        if (active == id)
+            active.reset();
+        co_await saveUnlocked(std::move(kept), std::move(active));
+    }
+    // Only once the file no longer names the workspace: a failed write keeps both secrets.
+    co_await m_secretStore.remove(keySecretKey(id));
+    co_await m_secretStore.remove(tokenSecretKey(id));
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceStore::readVarnholtKey(QString id)
+{
+    return m_secretStore.read(keySecretKey(id));
+}
+
+QCoro::Task<> WorkspaceStore::writeVarnholtKey(QString id, QString key)
+{
+    return m_secretStore.write(keySecretKey(id), std::move(key));
+}
+
+QCoro::Task<std::optional<QString>> WorkspaceStore::readCachedToken(QString id)
+{
+    return m_secretStore.read(tokenSecretKey(id));
+}
+
+QCoro::Task<> WorkspaceStore::writeCachedToken(QString id, QString token)
+{
+    return m_secretStore.write(tokenSecretKey(id), std::move(token));
+}
+
+} // namespace vek::app

@@ -1,0 +1,132 @@
+// The keychain side of the store, against the real Secret Service of the test session
+// (gnome-keyring on a private D-Bus). Every test uses its own random ids.
+#include "app/services/secret_store.h"
+#include "app/services/workspace_store.h"
+#include "store_test_support.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vek::app;
+using vek::test::manual;
+using vek::test::newId;
+using vek::test::readBytes;
+using vek::test::run;
+
+class SecretStoreTest : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_root;
+
+    // What libsecret's own tool finds for an entry name (QtKeychain keeps the name as "user").
+    static QString secretToolSearch(const QString &entry)
+    {
+        QProcess tool;
+        tool.setProcessChannelMode(QProcess::MergedChannels);
+        tool.start(u"secret-tool"_qs, {u"search"_qs, u"--all"_qs, u"--unlock"_qs, u"user"_qs, entry});
+        if (!tool.waitForFinished(10000))
+            return u"secret-tool did not finish"_qs;
+        return QString::fromUtf8(tool.readAll());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+                 "run me inside the test session (./test), never against your own keyring");
+    }
+
+    void entriesAreWrittenReadAndDeleted()
+    {
+        const SecureSecretStore secrets;
+        const QString key = u"vek_test_"_qs + newId();
+        QCOMPARE(run(secrets.read(key)), std::nullopt); // missing: none
+        run(secrets.write(key, u"first"_qs));
+        QCOMPARE(run(secrets.read(key)), std::optional(u"first"_qs));
+        run(secrets.write(key, u"ção 🌐 \"\\\n"_qs)); // replaced, any text
+        QCOMPARE(run(secrets.read(key)), std::optional(u"ção 🌐 \"\\\n"_qs));
+        run(secrets.remove(key));
+        QCOMPARE(run(secrets.read(key)), std::nullopt);
+        run(secrets.remove(key)); // missing: no failure
+    }
+
+    void storeKeepsKeyAndTokenUnderTheirEntryNames()
+    {
+        WorkspaceStore store({}, vek::test::providerFor(m_root.filePath(newId())));
+        const SecureSecretStore secrets;
+        const QString id = newId();
+        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
+
+        run(store.writeVarnholtKey(id, u"key-1"_qs));
+        run(store.writeCachedToken(id, u"token-1"_qs));
+        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
+        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"token-1"_qs));
+        QCOMPARE(run(secrets.read(u"vek_key_"_qs + id)), std::optional(u"key-1"_qs));
+        QCOMPARE(run(secrets.read(u"vek_token_"_qs + id)), std::optional(u"token-1"_qs));
+        // Really in the Secret Service, under the entry name and the application's service name.
+        const QString keyEntry = secretToolSearch(u"vek_key_"_qs + id);
+        QVERIFY2(keyEntry.contains(u"secret = key-1\n"_qs) &&
+                     keyEntry.contains(u"attribute.server = Varnholt Vek\n"_qs),
+                 qPrintable(keyEntry));
+        QVERIFY2(secretToolSearch(u"vek_token_"_qs + id).contains(u"secret = token-1\n"_qs),
+                 qPrintable(secretToolSearch(u"vek_token_"_qs + id)));
+
+        run(store.writeCachedToken(id, u"token-2"_qs));
+        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"token-2"_qs));
+        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
+
+        run(secrets.remove(u"vek_key_"_qs + id));
+        run(secrets.remove(u"vek_token_"_qs + id));
+        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
+    }
+
+    void removeDeletesBothEntriesAndSecretsNeverReachTheFile()
+    {
+        const QString directory = m_root.filePath(newId());
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        const QString id = newId(), other = newId();
+        const QString key = u"SECRET-KEY-"_qs + newId(), token = u"SECRET-TOKEN-"_qs + newId();
+        run(store.upsert(manual(other)));
+        run(store.writeVarnholtKey(other, u"other-key"_qs));
+        run(store.writeVarnholtKey(id, key));
+        run(store.writeCachedToken(id, token));
+        run(store.upsert({id, u"Loja"_qs, u"https://vek.example.com"_qs, WorkspaceSource::Halvo, u"p"_qs, u"P"_qs}));
+
+        const QByteArray file = readBytes(QDir(directory).filePath(u"workspaces.yaml"_qs));
+        QVERIFY(file.contains(id.toUtf8()));
+        QVERIFY(!file.contains(key.toUtf8()));
+        QVERIFY(!file.contains(token.toUtf8()));
+        QVERIFY(!file.contains("SECRET"));
+
+        run(store.remove(id));
+        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
+        QCOMPARE(run(store.readVarnholtKey(other)), std::optional(u"other-key"_qs)); // others untouched
+        run(store.remove(other));
+        QCOMPARE(run(store.readVarnholtKey(other)), std::nullopt);
+    }
+
+    // delete removes the secrets only after the file was written: a failed write keeps them.
+    void aFailedRemoveKeepsTheSecrets()
+    {
+        WorkspaceStore store({}, vek::test::providerFor(u"/proc"_qs)); // no new files there, even for root
+        const QString id = newId();
+        run(store.writeVarnholtKey(id, u"k"_qs));
+        run(store.writeCachedToken(id, u"t"_qs));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.remove(id)));
+        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"k"_qs));
+        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"t"_qs));
+        const SecureSecretStore secrets;
+        run(secrets.remove(u"vek_key_"_qs + id));
+        run(secrets.remove(u"vek_token_"_qs + id));
+    }
+};
+
+QTEST_GUILESS_MAIN(SecretStoreTest)
+#include "tst_secret_store.moc"
