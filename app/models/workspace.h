@@ -49,7 +49,7 @@ public:
     bool hasHalvoProjectName() const { return halvoProjectName.has_value(); }
     QString halvoProjectNameOrEmpty() const { return halvoProjectName.value_or(QString()); }
 
-    // One entry of the file as read a missing or null "id" becomes
+    // One entry of the file as read: a missing or null "id" becomes
     // the text "null", "name" and "base_url" the empty text, "source" Manual unless exactly
     // "halvo", the two project fields none.
     static Workspace fromYamlMap(const YamlTextMap &map);

@@ -55,7 +55,8 @@ public:
     QCoro::Task<> saveAll(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId);
     // Replaces the entry with the same id, or adds one; the workspace ends up last and active.
     QCoro::Task<> upsert(Workspace workspace);
-    // delete(id), a C++ keyword, hence remove: drops the entry (the active id becomes none when it was this one),
+    // Deletes a workspace (delete is a C++ keyword): drops the entry (the active id becomes none
+    // when it was this one),
     // writes the file, then deletes the two keychain entries of the id.
     QCoro::Task<> remove(QString id);
 
