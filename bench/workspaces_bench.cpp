@@ -32,8 +32,9 @@ QList<Workspace> sampleWorkspaces(int count)
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         if (i % 2) {
             workspaces.append({id, QStringLiteral("Loja \"%1\" — ção 🌐").arg(i),
-                               QStringLiteral("https://api-%1.vek.example.com").arg(i), WorkspaceSource::Halvo,
-                               QStringLiteral("p-%1").arg(i), QStringLiteral("Projeto %1\tcom tab").arg(i)});
+                               QStringLiteral("https://api-%1.vek.example.com").arg(i),
+                               WorkspaceSource::Halvo, QStringLiteral("p-%1").arg(i),
+                               QStringLiteral("Projeto %1\tcom tab").arg(i)});
         } else {
             workspaces.append({id, QStringLiteral("Equipe %1 \\ QA").arg(i),
                                QStringLiteral("https://vek-%1.example.com").arg(i), WorkspaceSource::Manual,
@@ -121,7 +122,7 @@ int main(int argc, char *argv[])
                 QFileInfo(file).size(), runs);
     std::printf("  saveAll (write text, check the old file, atomic save): %8.2f ms\n", median(figures.save));
     std::printf("  loadAll (read and parse the file):                     %8.2f ms\n", median(figures.load));
-    std::printf("  of which, without files: toYamlText %.2f ms, fromYamlText %.2f ms\n", median(figures.write),
-                median(figures.parse));
+    std::printf("  of which, without files: toYamlText %.2f ms, fromYamlText %.2f ms\n",
+                median(figures.write), median(figures.parse));
     return 0;
 }

@@ -12,7 +12,11 @@
 namespace vek::app {
 
 // Where a workspace came from. In the workspaces file spelt "manual" and "halvo".
-enum class WorkspaceSource { Manual, Halvo };
+enum class WorkspaceSource
+{
+    Manual,
+    Halvo
+};
 
 // The file form of a source: "manual" or "halvo".
 QString workspaceSourceToString(WorkspaceSource source);

@@ -14,12 +14,10 @@ struct DeleteLater
     void operator()(QObject *object) const { object->deleteLater(); }
 };
 
-template <typename JobType>
-using OwnedJob = std::unique_ptr<JobType, DeleteLater>;
+template <typename JobType> using OwnedJob = std::unique_ptr<JobType, DeleteLater>;
 
 // A job we own (no auto-delete), never allowed to fall back to a plain-text store.
-template <typename JobType>
-OwnedJob<JobType> makeJob(const QString &service, const QString &key)
+template <typename JobType> OwnedJob<JobType> makeJob(const QString &service, const QString &key)
 {
     OwnedJob<JobType> job(new JobType(service));
     job->setAutoDelete(false);
@@ -42,12 +40,14 @@ StoreFailure failureOf(const QKeychain::Job &job)
     const QString text = job.errorString().trimmed();
     if (!text.isEmpty())
         return StoreFailure(text);
-    return StoreFailure(QStringLiteral("Falha no cofre de senhas do sistema (erro %1)").arg(int(job.error())));
+    return StoreFailure(
+        QStringLiteral("Falha no cofre de senhas do sistema (erro %1)").arg(int(job.error())));
 }
 
 } // namespace
 
-SecureSecretStore::SecureSecretStore(QString service) : m_service(std::move(service)) {}
+SecureSecretStore::SecureSecretStore(QString service) : m_service(std::move(service))
+{}
 
 QCoro::Task<std::optional<QString>> SecureSecretStore::read(QString key) const
 {

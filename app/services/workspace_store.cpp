@@ -51,8 +51,8 @@ FileState readFile(const QString &path)
 // nothing the user had: workspaces.yaml.unreadable-<yyyyMMdd-HHmmss>, with -2, -3... if taken.
 void setAside(const QString &path)
 {
-    const QString stem =
-        path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem = path + QStringLiteral(".unreadable-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString reason;
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString target = attempt == 1 ? stem : stem + QLatin1Char('-') + QString::number(attempt);
@@ -105,7 +105,8 @@ void WorkspaceStore::Gate::release()
     // from inside the finishing holder.
     const std::coroutine_handle<> next = m_waiting.front();
     m_waiting.pop_front();
-    QMetaObject::invokeMethod(m_context, [next] { next.resume(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
 WorkspaceStore::DirectoryProvider WorkspaceStore::defaultDirectoryProvider()
@@ -115,9 +116,9 @@ WorkspaceStore::DirectoryProvider WorkspaceStore::defaultDirectoryProvider()
 
 WorkspaceStore::WorkspaceStore(SecureSecretStore secretStore, DirectoryProvider directoryProvider,
                                QObject *parent)
-    : QObject(parent), m_secretStore(std::move(secretStore)), m_directoryProvider(std::move(directoryProvider))
-{
-}
+    : QObject(parent), m_secretStore(std::move(secretStore)),
+      m_directoryProvider(std::move(directoryProvider))
+{}
 
 WorkspaceStore::~WorkspaceStore() = default;
 
@@ -137,7 +138,8 @@ QCoro::Task<WorkspaceLoadResult> WorkspaceStore::loadUnlocked()
     co_return readFile(path).read.content;
 }
 
-QCoro::Task<> WorkspaceStore::saveUnlocked(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId)
+QCoro::Task<> WorkspaceStore::saveUnlocked(QList<Workspace> workspaces,
+                                           std::optional<QString> activeWorkspaceId)
 {
     const QString path = co_await file();
     const QByteArray bytes = workspaces_yaml::toYamlText(workspaces, activeWorkspaceId);

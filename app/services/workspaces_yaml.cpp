@@ -25,8 +25,8 @@ void appendHexEscape(QString &out, char16_t c)
 // readers, folded away), the BOM (invisible) and the two non-characters U+FFFE and U+FFFF.
 bool needsHexEscape(char16_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF ||
-           c == 0xFFFE || c == 0xFFFF;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || c == 0xFEFF || c == 0xFFFE ||
+           c == 0xFFFF;
 }
 
 // ---- Reading ------------------------------------------------------------------------------------

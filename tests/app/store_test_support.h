@@ -44,8 +44,7 @@ QCoro::Task<std::optional<T>> guardedValue(QCoro::Task<T> task, std::exception_p
 } // namespace detail
 
 // Waits for the task; rethrows what it threw (QCoro::waitFor alone would hang on an exception).
-template <typename T>
-T run(QCoro::Task<T> task)
+template <typename T> T run(QCoro::Task<T> task)
 {
     std::exception_ptr error;
     if constexpr (std::is_void_v<T>) {
@@ -107,7 +106,11 @@ inline app::Workspace manual(const QString &id, const QString &name = QStringLit
 inline QString describe(const app::Workspace &w)
 {
     const auto opt = [](const std::optional<QString> &v) { return v ? *v : QStringLiteral("∅"); };
-    return QStringList{w.id, w.name, w.baseUrl, app::workspaceSourceToString(w.source), opt(w.halvoProjectId),
+    return QStringList{w.id,
+                       w.name,
+                       w.baseUrl,
+                       app::workspaceSourceToString(w.source),
+                       opt(w.halvoProjectId),
                        opt(w.halvoProjectName)}
         .join(QLatin1Char('|'));
 }

@@ -96,7 +96,8 @@ private slots:
         run(store.writeVarnholtKey(other, u"other-key"_qs));
         run(store.writeVarnholtKey(id, key));
         run(store.writeCachedToken(id, token));
-        run(store.upsert({id, u"Loja"_qs, u"https://vek.example.com"_qs, WorkspaceSource::Halvo, u"p"_qs, u"P"_qs}));
+        run(store.upsert(
+            {id, u"Loja"_qs, u"https://vek.example.com"_qs, WorkspaceSource::Halvo, u"p"_qs, u"P"_qs}));
 
         const QByteArray file = readBytes(QDir(directory).filePath(u"workspaces.yaml"_qs));
         QVERIFY(file.contains(id.toUtf8()));

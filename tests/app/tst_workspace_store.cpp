@@ -52,7 +52,10 @@ class WorkspaceStoreTest : public QObject
     QTemporaryDir m_root;
 
     QString freshDirectory() const { return m_root.filePath(newId()); }
-    static QString fileIn(const QString &directory) { return QDir(directory).filePath(u"workspaces.yaml"_qs); }
+    static QString fileIn(const QString &directory)
+    {
+        return QDir(directory).filePath(u"workspaces.yaml"_qs);
+    }
 
     static QStringList setAsideFiles(const QString &directory)
     {
@@ -68,15 +71,16 @@ private slots:
         WorkspaceStore store({}, vek::test::providerFor(directory));
         const QList<Workspace> workspaces{
             manual(u"11111111-1111-4111-8111-111111111111"_qs, u"Equipe \"Alfa\" \\ QA"_qs, u"URL-1"_qs),
-            {u"22222222-2222-4222-8222-222222222222"_qs, u"Loja"_qs, u"URL-2"_qs, WorkspaceSource::Halvo, u"p-42"_qs,
-             u"Loja"_qs},
+            {u"22222222-2222-4222-8222-222222222222"_qs, u"Loja"_qs, u"URL-2"_qs, WorkspaceSource::Halvo,
+             u"p-42"_qs, u"Loja"_qs},
         };
         run(store.saveAll(workspaces, u"22222222-2222-4222-8222-222222222222"_qs));
         QCOMPARE(readBytes(fileIn(directory)), fixture(u"worked_example.yaml"_qs));
 
         const WorkspaceLoadResult loaded = run(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), describe(workspaces));
-        QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(u"22222222-2222-4222-8222-222222222222"_qs));
+        QCOMPARE(loaded.activeWorkspaceId,
+                 std::optional<QString>(u"22222222-2222-4222-8222-222222222222"_qs));
     }
 
     void writesTheEmptyFileAsFourLines()
@@ -84,8 +88,9 @@ private slots:
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
         run(store.saveAll({}, std::nullopt));
-        QCOMPARE(readBytes(fileIn(directory)),
-                 QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
+        QCOMPARE(
+            readBytes(fileIn(directory)),
+            QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
     }
 
     void awkwardValuesReadBackEqual_data()
@@ -101,8 +106,9 @@ private slots:
         for (char16_t c = 0x7F; c <= 0xA0; ++c)
             controls += QChar(c);
         QTest::newRow("every C0 control, DEL, C1") << controls;
-        QTest::newRow("LS, PS, BOM, non-characters")
-            << QString(QChar(0x2028)) + QChar(0x2029) + QChar(0xFEFF) + QChar(0xFFFE) + QChar(0xFFFF) + u"x"_qs;
+        QTest::newRow("LS, PS, BOM, non-characters") << QString(QChar(0x2028)) + QChar(0x2029) +
+                                                            QChar(0xFEFF) + QChar(0xFFFE) + QChar(0xFFFF) +
+                                                            u"x"_qs;
         QTest::newRow("non-ASCII") << u"Ação, Über, 日本語, Ελληνικά, \u00A0nbsp"_qs;
         QTest::newRow("emoji") << u"🌐 👩‍💻 🇧🇷"_qs;
         QTest::newRow("texts YAML would read otherwise") << u"null"_qs;
@@ -139,20 +145,25 @@ private slots:
         QTest::newRow("no file") << std::optional<QByteArray>();
         QTest::newRow("root key not varnholt_vek")
             << std::optional(QByteArray("varnholt:\n  active_workspace_id: a\n  workspaces: [{id: a}]\n"));
-        QTest::newRow("root a list") << std::optional(QByteArray("- varnholt_vek: {workspaces: [{id: a}]}\n"));
+        QTest::newRow("root a list") << std::optional(
+            QByteArray("- varnholt_vek: {workspaces: [{id: a}]}\n"));
         QTest::newRow("root a text") << std::optional(QByteArray("varnholt_vek\n"));
-        QTest::newRow("varnholt_vek a list") << std::optional(QByteArray("varnholt_vek:\n  - workspaces: [{id: a}]\n"));
+        QTest::newRow("varnholt_vek a list")
+            << std::optional(QByteArray("varnholt_vek:\n  - workspaces: [{id: a}]\n"));
         QTest::newRow("varnholt_vek a text") << std::optional(QByteArray("varnholt_vek: workspaces\n"));
         QTest::newRow("varnholt_vek null") << std::optional(QByteArray("varnholt_vek:\n"));
         QByteArray latin1 = fixture(u"worked_example.yaml"_qs);
         latin1.replace("Loja", "Lo\xE7\x61");
         QTest::newRow("not UTF-8 (Latin-1)") << std::optional(latin1);
-        QTest::newRow("not UTF-8 (in a comment)")
-            << std::optional(QByteArray("# \xFF\nvarnholt_vek: {active_workspace_id: a, workspaces: [{id: a}]}\n"));
-        QTest::newRow("not UTF-8 (in a directive)") << std::optional(QByteArray("%YAML \xFE\n---\nvarnholt_vek: {}\n"));
+        QTest::newRow("not UTF-8 (in a comment)") << std::optional(
+            QByteArray("# \xFF\nvarnholt_vek: {active_workspace_id: a, workspaces: [{id: a}]}\n"));
+        QTest::newRow("not UTF-8 (in a directive)")
+            << std::optional(QByteArray("%YAML \xFE\n---\nvarnholt_vek: {}\n"));
         QTest::newRow("UTF-16") << std::optional(QByteArray("\xFF\xFEv\0a\0:\0 \0{\0}\0\n\0", 16));
-        QTest::newRow("NUL byte") << std::optional(QByteArray("varnholt_vek: {active_workspace_id: a\0b}\n", 42));
-        QTest::newRow("not YAML (unclosed flow)") << std::optional(QByteArray("varnholt_vek: {workspaces: [\n"));
+        QTest::newRow("NUL byte") << std::optional(
+            QByteArray("varnholt_vek: {active_workspace_id: a\0b}\n", 42));
+        QTest::newRow("not YAML (unclosed flow)")
+            << std::optional(QByteArray("varnholt_vek: {workspaces: [\n"));
         QTest::newRow("not YAML (bad indentation)")
             << std::optional(QByteArray("varnholt_vek:\n  workspaces:\n    - id: a\n   name: b\n"));
         QTest::newRow("not YAML (duplicate key)")
@@ -163,8 +174,8 @@ private slots:
         QTest::newRow("empty file") << std::optional(QByteArray());
         QTest::newRow("only a comment") << std::optional(QByteArray("# nothing yet\n"));
         QTest::newRow("alias bomb") << std::optional(aliasBomb());
-        QTest::newRow("alias cycle")
-            << std::optional(QByteArray("varnholt_vek: &v\n  workspaces: [{id: a}]\n  loop: [*v]\n"));
+        QTest::newRow("alias cycle") << std::optional(
+            QByteArray("varnholt_vek: &v\n  workspaces: [{id: a}]\n  loop: [*v]\n"));
         QByteArray big = fixture(u"worked_example.yaml"_qs);
         big += "# " + QByteArray(workspaces_yaml::maxFileSize, 'x') + "\n";
         QTest::newRow("over 1 MiB") << std::optional(big);
@@ -195,13 +206,16 @@ private slots:
         const QStringList aside = setAsideFiles(directory);
         if (content && !content->isEmpty()) {
             QCOMPARE(aside.size(), 1);
-            QVERIFY2(QRegularExpression(u"^workspaces\\.yaml\\.unreadable-\\d{8}-\\d{6}$"_qs).match(aside[0]).hasMatch(),
+            QVERIFY2(QRegularExpression(u"^workspaces\\.yaml\\.unreadable-\\d{8}-\\d{6}$"_qs)
+                         .match(aside[0])
+                         .hasMatch(),
                      qPrintable(aside[0]));
             QCOMPARE(readBytes(QDir(directory).filePath(aside[0])), *content);
         } else {
             QCOMPARE(aside, QStringList());
         }
-        QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden).size(), 1 + aside.size()); // no leftovers
+        QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden).size(),
+                 1 + aside.size()); // no leftovers
     }
 
     void aSetAsideNameAlreadyTakenGetsASuffix()
@@ -212,10 +226,13 @@ private slots:
         // Take the names of this second and the next few, so the store must add a suffix.
         const QDateTime now = QDateTime::currentDateTime();
         for (int s = 0; s < 4; ++s)
-            writeBytes(fileIn(directory) + u".unreadable-"_qs + now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_qs), "taken");
+            writeBytes(fileIn(directory) + u".unreadable-"_qs +
+                           now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_qs),
+                       "taken");
         writeBytes(fileIn(directory), "not: [yaml");
         run(store.upsert(manual(newId())));
-        const QStringList suffixed = QDir(directory).entryList({u"workspaces.yaml.unreadable-*-2"_qs}, QDir::Files);
+        const QStringList suffixed =
+            QDir(directory).entryList({u"workspaces.yaml.unreadable-*-2"_qs}, QDir::Files);
         QCOMPARE(suffixed.size(), 1);
         QCOMPARE(readBytes(QDir(directory).filePath(suffixed[0])), QByteArray("not: [yaml"));
     }
@@ -246,8 +263,9 @@ private slots:
         run(store.saveAll(run(store.loadAll()).workspaces, c)); // unchanged order: A B C
         run(store.upsert(manual(a, u"A2"_qs)));
         loaded = run(store.loadAll());
-        QCOMPARE(describe(loaded.workspaces), (QStringList{describe(manual(b, u"B"_qs)), describe(manual(c, u"C"_qs)),
-                                                          describe(manual(a, u"A2"_qs))}));
+        QCOMPARE(describe(loaded.workspaces),
+                 (QStringList{describe(manual(b, u"B"_qs)), describe(manual(c, u"C"_qs)),
+                              describe(manual(a, u"A2"_qs))}));
         QCOMPARE(loaded.activeWorkspaceId, std::optional(a));
     }
 
@@ -273,8 +291,9 @@ private slots:
         QCOMPARE(describe(run(store.loadAll()).workspaces), QStringList{describe(manual(c))});
 
         run(store.remove(c)); // the last one
-        QCOMPARE(readBytes(fileIn(directory)),
-                 QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
+        QCOMPARE(
+            readBytes(fileIn(directory)),
+            QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
     }
 
     void removeOfAnUnknownIdWritesTheFile()
@@ -282,8 +301,9 @@ private slots:
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
         run(store.remove(newId()));
-        QCOMPARE(readBytes(fileIn(directory)),
-                 QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
+        QCOMPARE(
+            readBytes(fileIn(directory)),
+            QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
     }
 
     // Started together, without waiting for each other: with a directory provider that waits on

@@ -52,7 +52,8 @@ private slots:
         const auto read = workspaces_yaml::fromYamlText(text);
         QVERIFY(read.readable);
         QCOMPARE(describe(read.content.workspaces), workedExampleWorkspaces);
-        QCOMPARE(read.content.activeWorkspaceId, std::optional<QString>(u"22222222-2222-4222-8222-222222222222"_qs));
+        QCOMPARE(read.content.activeWorkspaceId,
+                 std::optional<QString>(u"22222222-2222-4222-8222-222222222222"_qs));
     }
 
     // How the list, the active id and each entry are read, one small file each.
@@ -67,47 +68,56 @@ private slots:
             << head + "    - just text\n    - id: a\n    - [x, y]\n    - 42\n    - id: b\n    -\n"
             << QStringList{"a|||manual|∅|∅", "b|||manual|∅|∅"} << "a";
         QTest::newRow("source is halvo only when exactly halvo")
-            << head + "    - {id: a, source: Halvo}\n    - {id: b, source: HALVO}\n    - {id: c, source: ' halvo'}\n"
+            << head + "    - {id: a, source: Halvo}\n    - {id: b, source: HALVO}\n    - {id: c, source: ' "
+                      "halvo'}\n"
                       "    - {id: d, source: halvo}\n    - {id: e, source: other}\n    - {id: f, source: ~}\n"
-            << QStringList{"a|||manual|∅|∅", "b|||manual|∅|∅", "c|||manual|∅|∅", "d|||halvo|∅|∅",
-                           "e|||manual|∅|∅", "f|||manual|∅|∅"}
+            << QStringList{"a|||manual|∅|∅", "b|||manual|∅|∅", "c|||manual|∅|∅",
+                           "d|||halvo|∅|∅",  "e|||manual|∅|∅", "f|||manual|∅|∅"}
             << "a";
         QTest::newRow("numbers and booleans read as their text")
             << head + "    - {id: 5, name: 3.50, base_url: true}\n"
             << QStringList{"5|3.50|true|manual|∅|∅"} << "a";
         QTest::newRow("missing or null id is the text null")
             << head + "    - {name: x}\n    - {id: null}\n    - {id: ~}\n    - {id: }\n    - {id: 'null'}\n"
-            << QStringList{"null|x||manual|∅|∅", "null|||manual|∅|∅", "null|||manual|∅|∅", "null|||manual|∅|∅",
-                           "null|||manual|∅|∅"}
+            << QStringList{"null|x||manual|∅|∅", "null|||manual|∅|∅", "null|||manual|∅|∅",
+                           "null|||manual|∅|∅", "null|||manual|∅|∅"}
             << "a";
         QTest::newRow("missing or null name and base_url are empty")
-            << head + "    - {id: a}\n    - {id: b, name: null, base_url: ~}\n    - {id: c, name: '', base_url: \"\"}\n"
+            << head + "    - {id: a}\n    - {id: b, name: null, base_url: ~}\n    - {id: c, name: '', "
+                      "base_url: \"\"}\n"
             << QStringList{"a|||manual|∅|∅", "b|||manual|∅|∅", "c|||manual|∅|∅"} << "a";
         QTest::newRow("project fields kept as given, also on a manual entry")
-            << head + "    - {id: a, halvo_project_id: p, halvo_project_name: ''}\n    - {id: b, halvo_project_id: null}\n"
+            << head + "    - {id: a, halvo_project_id: p, halvo_project_name: ''}\n    - {id: b, "
+                      "halvo_project_id: null}\n"
             << QStringList{"a|||manual|p|", "b|||manual|∅|∅"} << "a";
         QTest::newRow("a list or mapping where a text belongs counts as missing")
             << "varnholt_vek:\n  active_workspace_id: [a]\n  workspaces:\n"
                "    - {id: [a], name: {x: 1}, base_url: [u], source: [halvo], halvo_project_id: [p]}\n"
             << QStringList{"null|||manual|∅|∅"} << "∅";
         QTest::newRow("tags: !!str null is a text, !!null is none")
-            << "varnholt_vek:\n  active_workspace_id: !!null ''\n  workspaces:\n    - {id: !!str null, name: !!str 5}\n"
+            << "varnholt_vek:\n  active_workspace_id: !!null ''\n  workspaces:\n    - {id: !!str null, name: "
+               "!!str 5}\n"
             << QStringList{"null|5||manual|∅|∅"} << "∅";
         QTest::newRow("aliases are followed")
             << "base: &b {id: a, name: &n N, base_url: u}\nvarnholt_vek:\n  active_workspace_id: *n\n"
                "  workspaces: [*b, {id: c, name: *n}]\n"
             << QStringList{"a|N|u|manual|∅|∅", "c|N||manual|∅|∅"} << "N";
         QTest::newRow("active id written as bare null")
-            << "varnholt_vek:\n  active_workspace_id: null\n  workspaces: []\n" << QStringList{} << "∅";
+            << "varnholt_vek:\n  active_workspace_id: null\n  workspaces: []\n"
+            << QStringList{} << "∅";
         QTest::newRow("active id missing") << "varnholt_vek:\n  workspaces: [{id: a}]\n"
                                            << QStringList{"a|||manual|∅|∅"} << "∅";
         QTest::newRow("active id quoted \"null\" is the text null")
-            << "varnholt_vek:\n  active_workspace_id: \"null\"\n" << QStringList{} << "null";
-        QTest::newRow("active id a number") << "varnholt_vek:\n  active_workspace_id: 5\n" << QStringList{} << "5";
+            << "varnholt_vek:\n  active_workspace_id: \"null\"\n"
+            << QStringList{} << "null";
+        QTest::newRow("active id a number") << "varnholt_vek:\n  active_workspace_id: 5\n"
+                                            << QStringList{} << "5";
         QTest::newRow("workspaces null: none, active id still read")
-            << "varnholt_vek:\n  active_workspace_id: a\n  workspaces:\n" << QStringList{} << "a";
-        QTest::newRow("workspaces a mapping") << "varnholt_vek:\n  active_workspace_id: a\n  workspaces: {id: b}\n"
-                                              << QStringList{} << "a";
+            << "varnholt_vek:\n  active_workspace_id: a\n  workspaces:\n"
+            << QStringList{} << "a";
+        QTest::newRow("workspaces a mapping")
+            << "varnholt_vek:\n  active_workspace_id: a\n  workspaces: {id: b}\n"
+            << QStringList{} << "a";
         QTest::newRow("varnholt_vek an empty mapping") << "varnholt_vek: {}\n" << QStringList{} << "∅";
     }
 
@@ -137,19 +147,20 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::newRow("plain text") << u"Loja"_qs << u"\"Loja\""_qs;
         QTest::newRow("empty") << QString() << u"\"\""_qs;
-        QTest::newRow("quote and backslash (escaped by the writer)") << u"Equipe \"Alfa\" \\ QA"_qs
-                                                               << u"\"Equipe \\\"Alfa\\\" \\\\ QA\""_qs;
+        QTest::newRow("quote and backslash (escaped by the writer)")
+            << u"Equipe \"Alfa\" \\ QA"_qs << u"\"Equipe \\\"Alfa\\\" \\\\ QA\""_qs;
         QTest::newRow("backslash before quote") << u"\\\""_qs << u"\"\\\\\\\"\""_qs;
         QTest::newRow("line feed, carriage return, tab") << u"a\nb\r\nc\td"_qs << u"\"a\\nb\\r\\nc\\td\""_qs;
-        QTest::newRow("other C0, DEL, C1") << QString(QChar(0)) + QChar(1) + QChar(0x1B) + QChar(0x7F) + QChar(0x85) +
-                                                  QChar(0x9F)
-                                           << u"\"\\x00\\x01\\x1B\\x7F\\x85\\x9F\""_qs;
+        QTest::newRow("other C0, DEL, C1")
+            << QString(QChar(0)) + QChar(1) + QChar(0x1B) + QChar(0x7F) + QChar(0x85) + QChar(0x9F)
+            << u"\"\\x00\\x01\\x1B\\x7F\\x85\\x9F\""_qs;
         QTest::newRow("LS, PS, BOM, U+FFFE, U+FFFF")
             << QString(QChar(0x2028)) + QChar(0x2029) + QChar(0xFEFF) + QChar(0xFFFE) + QChar(0xFFFF)
             << u"\"\\u2028\\u2029\\uFEFF\\uFFFE\\uFFFF\""_qs;
-        QTest::newRow("non-ASCII and emoji unchanged") << u"ção Ü 日本 🌐 \u00A0"_qs << u"\"ção Ü 日本 🌐 \u00A0\""_qs;
-        QTest::newRow("YAML syntax inside stays text") << u"- a: 'b' #c &d *e !f {[]} ---"_qs
-                                                       << u"\"- a: 'b' #c &d *e !f {[]} ---\""_qs;
+        QTest::newRow("non-ASCII and emoji unchanged")
+            << u"ção Ü 日本 🌐 \u00A0"_qs << u"\"ção Ü 日本 🌐 \u00A0\""_qs;
+        QTest::newRow("YAML syntax inside stays text")
+            << u"- a: 'b' #c &d *e !f {[]} ---"_qs << u"\"- a: 'b' #c &d *e !f {[]} ---\""_qs;
     }
 
     void scalarsAreQuotedAndEscaped()
@@ -165,7 +176,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("accepted");
         QTest::newRow("ASCII with tab, LF, CR") << QByteArray("a\tb\r\nc") << true;
-        QTest::newRow("2, 3 and 4 byte forms") << QByteArray("\xC3\xA7 \xE2\x82\xAC \xF0\x9F\x8C\x90") << true;
+        QTest::newRow("2, 3 and 4 byte forms")
+            << QByteArray("\xC3\xA7 \xE2\x82\xAC \xF0\x9F\x8C\x90") << true;
         QTest::newRow("NEL and BOM") << QByteArray("\xC2\x85\xEF\xBB\xBF") << true;
         QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
         QTest::newRow("C0 control") << QByteArray("a\x01") << false;
