@@ -1,11 +1,16 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vek.App
 import Vek.Ui
 
-// The root: one window with a stack of pages, the dark Material theme and the first page.
+// The root: one window with a stack of pages, the dark Material theme, and the sign-in gate as the
+// first page.
 ApplicationWindow {
     id: window
+
+    // The application's one workspace store, handed to every screen.
+    required property WorkspaceStore store
 
     width: 1200
     height: 800
@@ -25,7 +30,19 @@ ApplicationWindow {
         id: pages
         objectName: "pages"
         anchors.fill: parent
-        initialItem: firstPage
+        initialItem: authGate
+    }
+
+    Navigator {
+        id: pageNavigator
+
+        stack: pages
+        workspaceList: Component {
+            WorkspaceListScreen {
+                store: window.store
+                navigator: pageNavigator
+            }
+        }
     }
 
     SnackBarHost {
@@ -33,18 +50,11 @@ ApplicationWindow {
     }
 
     Component {
-        id: firstPage
+        id: authGate
 
-        Page {
-            background: null
-
-            Label {
-                anchors.centerIn: parent
-                text: "Varnholt Vek"
-                font.pixelSize: 32
-                font.bold: true
-                color: Theme.text
-            }
+        AuthGateScreen {
+            store: window.store
+            navigator: pageNavigator
         }
     }
 }

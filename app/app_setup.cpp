@@ -1,12 +1,15 @@
 #include "app/app_setup.h"
 
 #include "app/app_settings.h"
+#include "app/services/workspace_store.h"
 #include "ui/fonts.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QStandardPaths>
 #include <QUrl>
+#include <QVariantMap>
 
 namespace vek::app {
 
@@ -22,9 +25,17 @@ void configureApplication()
     ui::installFonts();
 }
 
-bool loadRootWindow(QQmlApplicationEngine &engine)
+void checkPlatformServices()
+{
+    if (QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).isEmpty())
+        qWarning("Varnholt Vek: no per-user application data directory on this system; workspaces cannot be "
+                 "saved");
+}
+
+bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store)
 {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the default only from Qt 6.5
+    engine.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(store)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vek/App/VarnholtVekApp.qml")));
     return !engine.rootObjects().isEmpty();
 }

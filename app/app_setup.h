@@ -5,11 +5,19 @@ class QQmlApplicationEngine;
 
 namespace vek::app {
 
+class WorkspaceStore;
+
 // Names, locale, style and fonts of the application. Call once, right after the
 // QGuiApplication exists; the executable and the window tests share it.
 void configureApplication();
 
-// Loads the root window into the engine. Returns false when it could not be created.
-bool loadRootWindow(QQmlApplicationEngine &engine);
+// Makes sure the platform services behind the workspace store can be found: the per-user
+// application-support directory. A service that is missing costs one line on the console and
+// start-up goes on (the screens then show the store's own failure when they reach it).
+void checkPlatformServices();
+
+// Loads the root window into the engine, with the store that every screen uses; the store must
+// outlive the engine. Returns false when the window could not be created.
+bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store);
 
 } // namespace vek::app

@@ -1,4 +1,5 @@
 #include "app/app_setup.h"
+#include "app/services/workspace_store.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -12,9 +13,12 @@ int main(int argc, char *argv[])
 {
     QGuiApplication application(argc, argv);
     vek::app::configureApplication();
+    vek::app::checkPlatformServices();
 
+    // Declared before the engine so that it outlives every screen that uses it.
+    vek::app::WorkspaceStore store;
     QQmlApplicationEngine engine;
-    if (!vek::app::loadRootWindow(engine))
+    if (!vek::app::loadRootWindow(engine, &store))
         return 2;
     return QGuiApplication::exec();
 }

@@ -59,16 +59,11 @@ Item {
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
                 }
-                ToolButton {
-                    contentItem: MaterialIcon {
-                        glyph: Icons.close
-                        size: 18
-                        color: Theme.error
-                    }
-                    ToolTip.text: "Fechar"
-                    ToolTip.visible: hovered
-                    Accessible.name: "Fechar"
-                    Accessible.onPressAction: clicked()
+                IconButton {
+                    glyph: Icons.close
+                    tip: "Fechar"
+                    iconSize: 18
+                    iconColor: Theme.error
                     onClicked: pageState.dismissError()
                 }
             }

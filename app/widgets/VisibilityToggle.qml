@@ -3,20 +3,12 @@ import QtQuick.Controls
 import Vek.Ui
 
 // The show/hide button that sits at the end of a hidden input. The owner keeps the flag.
-ToolButton {
-    id: root
-
+IconButton {
     required property bool hidden
 
-    contentItem: MaterialIcon {
-        glyph: root.hidden ? Icons.visibilityOff : Icons.visibility
-        color: Theme.dimmedText
-    }
+    glyph: hidden ? Icons.visibilityOff : Icons.visibility
+    tip: hidden ? "Mostrar" : "Ocultar"
+    iconColor: Theme.dimmedText
+    // Tab goes from field to field; the toggle is reached by the pointer.
     focusPolicy: Qt.TabFocus
-
-    ToolTip.visible: hovered
-    ToolTip.text: Accessible.name
-    Accessible.name: hidden ? "Mostrar" : "Ocultar"
-    Accessible.role: Accessible.Button
-    Accessible.onPressAction: root.clicked()
 }

@@ -20,24 +20,6 @@ Item {
     signal editExample(var example)
     signal deleteExample(var example)
 
-    component IconAction: ToolButton {
-        id: action
-
-        required property string glyph
-        required property string name
-        property color tint: Theme.dimmedText
-        property int glyphSize: 22
-
-        contentItem: MaterialIcon {
-            glyph: action.glyph
-            size: action.glyphSize
-            color: action.tint
-        }
-
-        Accessible.name: name
-        Accessible.onPressAction: clicked()
-    }
-
     component ShapeBlock: ColumnLayout {
         id: block
 
@@ -94,15 +76,18 @@ Item {
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
-            IconAction {
+            IconButton {
                 glyph: Icons.editOutline
-                name: "Editar contrato"
+                tip: "Editar contrato"
+                iconSize: 22
+                iconColor: Theme.dimmedText
                 onClicked: root.edit()
             }
-            IconAction {
+            IconButton {
                 glyph: Icons.deleteOutline
-                name: "Excluir contrato"
-                tint: Theme.danger
+                tip: "Excluir contrato"
+                iconSize: 22
+                iconColor: Theme.danger
                 onClicked: root.deleteContract()
             }
         }
@@ -251,17 +236,18 @@ Item {
                                     elide: Text.ElideRight
                                     Layout.fillWidth: true
                                 }
-                                IconAction {
+                                IconButton {
                                     glyph: Icons.editOutline
-                                    name: "Editar exemplo"
-                                    glyphSize: 18
+                                    tip: "Editar exemplo"
+                                    iconSize: 18
+                                    iconColor: Theme.dimmedText
                                     onClicked: root.editExample(tile.modelData)
                                 }
-                                IconAction {
+                                IconButton {
                                     glyph: Icons.deleteOutline
-                                    name: "Excluir exemplo"
-                                    glyphSize: 18
-                                    tint: Theme.danger
+                                    tip: "Excluir exemplo"
+                                    iconSize: 18
+                                    iconColor: Theme.danger
                                     onClicked: root.deleteExample(tile.modelData)
                                 }
                             }

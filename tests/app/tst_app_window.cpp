@@ -1,9 +1,12 @@
 #include "app/app_setup.h"
+#include "app/services/workspace_store.h"
+#include "store_test_support.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // The real root window, as the executable loads it: title, theme colours and style.
@@ -16,8 +19,11 @@ private slots:
 
     void opensThemedWindow()
     {
+        QTemporaryDir directory;
+        vek::app::WorkspaceStore store(vek::app::SecureSecretStore(),
+                                       vek::test::providerFor(directory.path()));
         QQmlApplicationEngine engine;
-        QVERIFY(vek::app::loadRootWindow(engine));
+        QVERIFY(vek::app::loadRootWindow(engine, &store));
         auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));

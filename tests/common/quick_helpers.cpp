@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 namespace vek::test {
@@ -109,7 +110,23 @@ void click(QQuickItem *item)
 {
     QVERIFY(item);
     QQuickWindow *window = item->window();
-    const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    // Layouts place items when the window polishes, before the next frame: a click aimed at where
+    // an item was before that lands beside it. Wait for the pending polish and a settled position.
+    const auto centreNow = [item] {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    QPoint centre = centreNow();
+    for (int i = 0; i < 50; ++i) {
+        QQuickTest::qWaitForPolish(window, 1000);
+        QTest::qWait(20);
+        const QPoint now = centreNow();
+        if (now == centre)
+            break;
+        centre = now;
+    }
+    // The pointer travels to the item first, as a person's does: hover moves with it, so a tooltip
+    // left open by the last control clicked closes instead of taking this click.
+    QTest::mouseMove(window, centre);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
 }
 

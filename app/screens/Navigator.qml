@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+
+// The window's page stack and modal dialogs, as the screens use them: push a page and get the value
+// it closes with, replace the current page, start over with a single page, open a dialog and get
+// its answer. A page or dialog left without a value answers undefined.
+//
+// Every request names the page it comes from, and a request from a page that is no longer on the
+// stack is dropped: a page that was popped or replaced lives on until its exit transition ends, and
+// an answer arriving in that time must not move the pages of the user who already left.
+QtObject {
+    id: navigator
+
+    required property StackView stack
+    // The page everything returns to: the workspace list.
+    property Component workspaceList
+
+    // Pages pushed with a callback that has not been answered yet: [{ page, done }].
+    property var _waiting: []
+
+    function indexOf(page) {
+        for (let i = 0; i < navigator.stack.depth; ++i) {
+            if (navigator.stack.get(i, StackView.DontLoad) === page)
+                return i;
+        }
+        return -1;
+    }
+
+    function isShown(page) {
+        return page !== null && page !== undefined && navigator.indexOf(page) >= 0;
+    }
+
+    // Pushes a page over `from`; done(value) runs once, when the page closes.
+    function push(from, component, properties, done) {
+        if (!navigator.isShown(from))
+            return null;
+        const page = navigator.stack.push(component, properties || {});
+        if (done)
+            navigator._waiting.push({ page: page, done: done });
+        return page;
+    }
+
+    // Closes the page (and whatever lies above it) and answers its opener with value.
+    function close(page, value) {
+        const index = navigator.indexOf(page);
+        if (index < 0)
+            return;
+        let done = null;
+        const waiting = navigator._waiting.findIndex(w => w.page === page);
+        if (waiting >= 0)
+            done = navigator._waiting.splice(waiting, 1)[0].done;
+        if (index === 0)
+            return; // the only page has nowhere to go back to
+        navigator.stack.pop(navigator.stack.get(index - 1, StackView.DontLoad));
+        if (done)
+            done(value);
+    }
+
+    // Puts a new page in place of `from`, the current page.
+    function replace(from, component, properties) {
+        if (navigator.stack.currentItem !== from)
+            return null;
+        return navigator.stack.replace(component, properties || {});
+    }
+
+    // Removes every page and shows a new one as the only page.
+    function resetTo(from, component, properties) {
+        if (!navigator.isShown(from))
+            return null;
+        navigator._waiting = [];
+        return navigator.stack.replace(null, component, properties || {});
+    }
+
+    // Opens a modal dialog over `owner`. The dialog emits answered(value) to complete; any other way
+    // of closing it answers undefined. done runs once, and only while the owner is still shown.
+    function openDialog(owner, component, properties, done) {
+        if (!navigator.isShown(owner))
+            return null;
+        const dialog = component.createObject(owner, properties || {});
+        if (!dialog)
+            return null;
+        let settled = false;
+        const settle = function (value) {
+            if (settled)
+                return;
+            settled = true;
+            if (done && navigator.isShown(owner))
+                done(value);
+        };
+        dialog.answered.connect(function (value) {
+            if (settled)
+                return;
+            dialog.close();
+            settle(value);
+        });
+        dialog.closed.connect(function () {
+            settle(undefined);
+            dialog.destroy();
+        });
+        dialog.open();
+        return dialog;
+    }
+}

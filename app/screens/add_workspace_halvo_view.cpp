@@ -1,0 +1,135 @@
+#include "app/screens/add_workspace_halvo_view.h"
+
+#include "app/app_settings.h"
+#include "app/screens/failure_text.h"
+#include "app/services/workspace_store.h"
+
+#include <QUuid>
+
+namespace vek::app {
+
+int HalvoProjectListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_projects.size());
+}
+
+QVariant HalvoProjectListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const vek::VekProject &project = m_projects.at(index.row());
+    switch (role) {
+    case ProjectRole:
+        return QVariant::fromValue(project);
+    case NameRole:
+        return project.name;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> HalvoProjectListModel::roleNames() const
+{
+    return {{ProjectRole, "project"}, {NameRole, "name"}};
+}
+
+void HalvoProjectListModel::setProjects(QList<vek::VekProject> projects)
+{
+    const bool countChanges = projects.size() != m_projects.size();
+    beginResetModel();
+    m_projects = std::move(projects);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+AddWorkspaceHalvoState::AddWorkspaceHalvoState(QObject *parent)
+    : FormState(parent), m_url(defaultBackendBaseUrl())
+{}
+
+void AddWorkspaceHalvoState::setStore(WorkspaceStore *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    emit storeChanged();
+}
+
+void AddWorkspaceHalvoState::login()
+{
+    if (busy() || signedIn())
+        return;
+    runLogin();
+}
+
+void AddWorkspaceHalvoState::selectProject(const vek::VekProject &project)
+{
+    if (busy() || !signedIn())
+        return;
+    runSelect(project);
+}
+
+QCoro::Task<> AddWorkspaceHalvoState::runLogin()
+{
+    const QString url = m_url.trimmed();
+    const QString key = m_key.trimmed();
+    const QString email = m_email.trimmed();
+    const QString password = m_password; // exactly as typed
+    if (url.isEmpty() || key.isEmpty() || email.isEmpty() || password.isEmpty()) {
+        setError(QStringLiteral("Preencha URL, chave, e-mail e senha."));
+        co_return;
+    }
+
+    QPointer self(this);
+    setBusy(true);
+    setError(std::nullopt);
+    try {
+        const vek::VekClient client(url, key);
+        const vek::VekSession session = co_await client.login(email, password);
+        const vek::VekClient bound = client.withSession(session);
+        QList<vek::VekProject> projects = co_await bound.getProjects();
+        if (!self)
+            co_return;
+        m_signedIn = SignedIn{url, key, bound, session};
+        m_projects.setProjects(std::move(projects));
+        emit signedInChanged();
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        setError(failureText(error));
+    }
+    if (self)
+        setBusy(false);
+}
+
+QCoro::Task<> AddWorkspaceHalvoState::runSelect(vek::VekProject project)
+{
+    const SignedIn signedIn = *m_signedIn;
+    QPointer self(this);
+    WorkspaceStore *store = m_store;
+    // An earlier failure stays on show until this attempt succeeds or replaces it.
+    setBusy(true);
+    try {
+        Workspace workspace;
+        workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        workspace.name = project.name;
+        workspace.baseUrl = signedIn.url;
+        workspace.source = WorkspaceSource::Halvo;
+        workspace.halvoProjectId = project.id;
+        workspace.halvoProjectName = project.name;
+        co_await store->writeVarnholtKey(workspace.id, signedIn.key);
+        co_await store->writeCachedToken(workspace.id, signedIn.session.token);
+        co_await store->upsert(workspace);
+        if (!self)
+            co_return;
+        emit imported(AddWorkspaceResult{signedIn.client, signedIn.session});
+    } catch (const std::exception &error) {
+        if (!self)
+            co_return;
+        setError(failureText(error));
+    }
+    if (self)
+        setBusy(false);
+}
+
+} // namespace vek::app

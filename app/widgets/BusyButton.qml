@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Vek.Ui
+
+// The filled action button of a form. While busy it is disabled and shows a small white circular
+// busy indicator in place of its label; it keeps the label as its accessible name.
+Button {
+    id: button
+
+    property bool busy: false
+
+    enabled: !busy
+    focusPolicy: Qt.StrongFocus
+    implicitHeight: 48
+
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Label {
+            id: label
+            anchors.centerIn: parent
+            visible: !button.busy
+            text: button.text
+            color: Theme.accentForeground
+            font.pixelSize: 15
+            font.weight: Font.Medium
+            Accessible.ignored: true // the button carries its label
+        }
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            visible: button.busy
+            running: button.busy
+            Material.accent: Theme.accentForeground
+            Accessible.name: "Carregando"
+        }
+    }
+
+    background: Rectangle {
+        implicitHeight: 48
+        radius: 8
+        color: Theme.accent
+        opacity: button.enabled || button.busy ? 1 : 0.5
+        border.width: button.visualFocus ? 2 : 0
+        border.color: Theme.accentForeground
+    }
+
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
+}

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+
+// An icon-only button. Its tip is both its tooltip and its accessible name.
+ToolButton {
+    id: button
+
+    required property string glyph
+    required property string tip
+    property color iconColor: Theme.text
+    property int iconSize: 24
+
+    focusPolicy: Qt.StrongFocus
+
+    contentItem: MaterialIcon {
+        glyph: button.glyph
+        size: button.iconSize
+        color: button.iconColor
+        opacity: button.enabled ? 1 : 0.4
+    }
+
+    // Its own tooltip rather than the shared one, so it can close at once: a tooltip fading out
+    // still takes the clicks under it, and after a click that pushes a page it would slide along
+    // with the old page into the middle of the new one.
+    ToolTip {
+        text: button.tip
+        delay: 500
+        exit: null
+        // A page pushed over this one hides it without a hover change, so visibility counts too.
+        visible: button.hovered && !button.pressed && button.visible
+    }
+
+    Accessible.name: tip
+    Accessible.role: Accessible.Button
+    Accessible.onPressAction: button.clicked()
+}
