@@ -26,11 +26,10 @@ Dialog {
     width: Math.min(560, parent ? parent.width - 48 : 560)
     height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 24
     topPadding: 8
-
-    Accessible.name: form.title
 
     onClosed: {
         const record = _result;

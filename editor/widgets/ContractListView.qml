@@ -14,6 +14,9 @@ Item {
     // The id of the selected contract, or null/undefined.
     required property var selectedContractId
 
+    // Zero until the page has handed its list over.
+    readonly property int count: contracts ? contracts.count : 0
+
     signal select(var contract)
     signal create
 
@@ -87,7 +90,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
-        visible: root.contracts.count === 0
+        visible: root.count === 0
         text: "Nenhum contrato ainda."
         color: Theme.dimmedText
         wrapMode: Text.Wrap
@@ -105,7 +108,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.rightMargin: 1
-        visible: root.contracts.count > 0
+        visible: root.count > 0
         clip: true
         model: root.contracts
         reuseItems: true

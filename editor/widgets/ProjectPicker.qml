@@ -44,6 +44,8 @@ Rectangle {
 
         Accessible.name: "Projeto"
 
+        // Giving the box a new model moves it to the first entry; the page's value still rules.
+        onModelChanged: currentIndex = Qt.binding(() => root.selectedIndex)
         onActivated: (index) => {
             // The box moved its own index; the page's value decides what is shown.
             currentIndex = Qt.binding(() => root.selectedIndex);

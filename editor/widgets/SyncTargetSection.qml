@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vek.Ui
+import Vek.Editor
+
+// The synchronisation targets of the chosen project: the last failure above the panel, the
+// panel, the new-target form, and run summaries in the window's snack bar.
+ColumnLayout {
+    id: section
+
+    property alias client: sectionState.client
+    property alias projectId: sectionState.projectId
+    // Exposed for whoever needs to look inside (tests, the page); drawing needs nothing of it.
+    readonly property alias sectionState: sectionState
+
+    // A run succeeded: the project's contracts have changed.
+    signal synced
+
+    spacing: 4
+
+    SyncTargetSectionState {
+        id: sectionState
+        onRunReported: (summary) => SnackBar.show(summary)
+        onSynced: section.synced()
+    }
+
+    Label {
+        objectName: "syncError"
+        visible: sectionState.hasError
+        text: sectionState.error
+        color: Theme.danger
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+
+    SyncTargetPanel {
+        targets: sectionState.targets
+        runningIds: sectionState.runningIds
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        onCreateRequested: section.openForm()
+        onSyncRequested: (target) => sectionState.sync(target)
+        onDeleteRequested: (target) => sectionState.deleteTarget(target)
+    }
+
+    Component {
+        id: formComponent
+        SyncTargetFormDialog {}
+    }
+
+    function openForm() {
+        const dialog = formComponent.createObject(section, { projectId: sectionState.projectId });
+        // Bound methods rather than closures over `dialog`: the section may go away, taking the
+        // open dialog with it, and the dialog reports itself closed while it is being torn down.
+        dialog.saved.connect(sectionState.create);
+        dialog.closed.connect(dialog.destroy);
+        dialog.open();
+    }
+}

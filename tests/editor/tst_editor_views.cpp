@@ -1,0 +1,588 @@
+#include "backend_proxy.h"
+#include "client_test_support.h"
+#include "common/dev_backend.h"
+#include "common/quick_helpers.h"
+
+#include "editor/client/vek_client.h"
+#include "editor/vek_editor_page.h"
+#include "editor/widgets/contract_list_view.h"
+#include "ui/fonts.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+using namespace vek::test;
+using vek::Contract;
+using vek::ContractExample;
+using vek::ContractKind;
+using vek::ContractSource;
+
+namespace {
+
+constexpr int patience = 30000;
+
+Contract contract(const QString &id, const QString &name, std::optional<QString> projectId, ContractKind kind,
+                  ContractSource source, std::optional<QString> path)
+{
+    Contract c;
+    c.id = id;
+    c.name = name;
+    c.projectId = std::move(projectId);
+    c.kind = kind;
+    c.source = source;
+    c.pathOrOperation = std::move(path);
+    return c;
+}
+
+QString text(QQuickItem *item)
+{
+    return item ? item->property("text").toString() : QString();
+}
+
+// The items below root whose text is exactly this, shown or not.
+QList<QQuickItem *> itemsWithText(QQuickItem *root, const QString &wanted)
+{
+    QList<QQuickItem *> found;
+    for (QQuickItem *item : allItems(root)) {
+        const QVariant value = item->property("text");
+        if (value.isValid() && value.toString() == wanted)
+            found.append(item);
+    }
+    return found;
+}
+
+} // namespace
+
+// The editor's views and dialogs drawn in a real window and driven by mouse and keyboard.
+class EditorViewsTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow *window = nullptr;
+
+    // An ApplicationWindow holding body, with these initial properties.
+    void show(const QByteArray &body, const QVariantMap &properties = {},
+              const QByteArray &extraProperties = QByteArray())
+    {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        prepareEngine(*engine);
+        engine->setInitialProperties(properties);
+        engine->loadData("import QtQuick\n"
+                         "import QtQuick.Controls\n"
+                         "import QtQuick.Controls.Material\n"
+                         "import Vek.Editor\n"
+                         "ApplicationWindow {\n"
+                         "    id: window\n"
+                         "    width: 1100; height: 760; visible: true\n"
+                         "    Material.theme: Material.Dark\n"
+                         "    property int calls: 0\n"
+                         "    property var last\n"
+                         "    function record(value) { last = value; calls++ }\n" +
+                         extraProperties + body + "\n}\n");
+        QVERIFY(!engine->rootObjects().isEmpty());
+        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    // Shown items with this accessible name, in the order they are laid out.
+    QList<QQuickItem *> allByAccessibleName(const QString &name) const
+    {
+        QList<QQuickItem *> found;
+        for (QQuickItem *item : allItems(window->contentItem())) {
+            if (isShown(item) && accessibleName(item) == name)
+                found.append(item);
+        }
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return found;
+    }
+
+    // Opens a drop-down's list and picks the entry showing entryText.
+    void pick(QQuickItem *box, const QString &entryText)
+    {
+        QObject *popup = box->property("popup").value<QObject *>();
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        click(box);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QQuickItem *entry = findItem(window, [&](QQuickItem *item) {
+            return item->property("text").toString() == entryText && item->inherits("QQuickMenuItem");
+        });
+        QVERIFY(entry);
+        click(entry);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+    }
+
+    // Waits until what changed has been laid out and drawn, so positions are the ones on screen.
+    void settle()
+    {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        window->update();
+        QTRY_VERIFY(frames.count() > 0);
+    }
+
+    int calls() const { return window->property("calls").toInt(); }
+    QVariant last() const { return window->property("last"); }
+
+    // A row of the contract list: its delegate, found by the name it shows.
+    QQuickItem *row(const QString &name)
+    {
+        QQuickItem *list = findByObjectName(window, QStringLiteral("contractList"));
+        for (QQuickItem *item : allItems(list)) {
+            // Rows given back to the view's pool keep their last values but hold no index.
+            if (isShown(item) && item->property("index").toInt() >= 0 &&
+                item->property("contractId").isValid() && item->property("name").toString() == name)
+                return item;
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        vek::ui::installFonts();
+    }
+
+    void cleanup()
+    {
+        engine.reset();
+        window = nullptr;
+    }
+
+    void projectPickerOffersTheCommonEntryFirstAndReportsEveryChoice()
+    {
+        const QVariantList projects{
+            QVariant::fromValue(vek::VekProject{QStringLiteral("proj-1"), QStringLiteral("Loja Online")}),
+            QVariant::fromValue(vek::VekProject{QStringLiteral("proj-2"), QString()})};
+        show("ProjectPicker { projects: window.projects; selectedProjectId: window.selected;"
+             "                onChanged: (value) => window.record(value) }",
+             {{QStringLiteral("projects"), projects}}, "property var projects\nproperty var selected\n");
+
+        QQuickItem *box = findByAccessibleName(window, QStringLiteral("Projeto"));
+        QVERIFY(box);
+        QCOMPARE(box->property("count").toInt(), 3);
+        QStringList entries;
+        for (int i = 0; i < 3; ++i) {
+            QString entry;
+            QMetaObject::invokeMethod(box, "textAt", Q_RETURN_ARG(QString, entry), Q_ARG(int, i));
+            entries.append(entry);
+        }
+        QCOMPARE(entries, QStringList({QStringLiteral("🌐 Comuns a todos os projetos"),
+                                       QStringLiteral("Loja Online"), QString()}));
+        // Nothing chosen yet: no entry and no hint.
+        QCOMPARE(box->property("displayText").toString(), QString());
+
+        // Open the list and pick the common entry with the mouse.
+        pick(box, QStringLiteral("🌐 Comuns a todos os projetos"));
+        QCOMPARE(calls(), 1);
+        QCOMPARE(last().toString(), QStringLiteral("__global__"));
+        window->setProperty("selected", QStringLiteral("__global__"));
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("🌐 Comuns a todos os projetos"));
+
+        // The entry already chosen is reported again when chosen again.
+        pick(box, QStringLiteral("🌐 Comuns a todos os projetos"));
+        QCOMPARE(calls(), 2);
+        QCOMPARE(last().toString(), QStringLiteral("__global__"));
+
+        // With the keyboard: the next entry is reported; what is shown stays the page's value.
+        box->forceActiveFocus();
+        pressKey(window, Qt::Key_Down);
+        QCOMPARE(calls(), 3);
+        QCOMPARE(last().toString(), QStringLiteral("proj-1"));
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("🌐 Comuns a todos os projetos"));
+        window->setProperty("selected", QStringLiteral("proj-1"));
+        QCOMPARE(box->property("displayText").toString(), QStringLiteral("Loja Online"));
+        // A project without a name still reports its id.
+        pressKey(window, Qt::Key_Down);
+        QCOMPARE(calls(), 4);
+        QCOMPARE(last().toString(), QStringLiteral("proj-2"));
+
+        window->setProperty("projects", QVariantList());
+        QCOMPARE(box->property("count").toInt(), 1);
+    }
+
+    void contractRowsShowKindNameBadgesAndPath()
+    {
+        vek::ContractListModel model;
+        model.setContracts({
+            contract("c-1", QStringLiteral("Query.orders"), std::nullopt, ContractKind::Graphql,
+                     ContractSource::Introspected, QStringLiteral("orders")),
+            contract("c-2", QStringLiteral("Rascunho"), QStringLiteral("proj-1"), ContractKind::Rest,
+                     ContractSource::Manual, std::nullopt),
+            contract("c-3", QStringLiteral("Buscar pedido"), QStringLiteral("proj-1"), ContractKind::Rest,
+                     ContractSource::Openapi,
+                     QStringLiteral("GET /orders/{id}/itens/{item}/detalhes/completos")),
+        });
+        show("ContractListView { height: parent.height; contracts: window.model;"
+             "    selectedContractId: window.selected;"
+             "    onSelect: (contract) => window.record(contract); onCreate: window.record('create') }",
+             {{QStringLiteral("model"), QVariant::fromValue(&model)}},
+             "property var model\nproperty var selected\n");
+
+        QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
+        QQuickItem *common = row(QStringLiteral("Query.orders"));
+        QQuickItem *manual = row(QStringLiteral("Rascunho"));
+        QQuickItem *openapi = row(QStringLiteral("Buscar pedido"));
+
+        // Name, then the common badge, then the source badge.
+        const auto shownText = [](QQuickItem *rowItem, const QString &wanted) -> QQuickItem * {
+            for (QQuickItem *item : itemsWithText(rowItem, wanted)) {
+                if (isShown(item))
+                    return item;
+            }
+            return nullptr;
+        };
+        QQuickItem *name = shownText(common, QStringLiteral("Query.orders"));
+        QQuickItem *commonBadge = shownText(common, QStringLiteral("🌐 COMUM"));
+        QQuickItem *autoBadge = shownText(common, QStringLiteral("AUTO"));
+        QVERIFY(name && commonBadge && autoBadge);
+        const auto x = [](QQuickItem *item) { return item->mapToScene(QPointF()).x(); };
+        QVERIFY(x(name) < x(commonBadge));
+        QVERIFY(x(commonBadge) < x(autoBadge));
+        QVERIFY(shownText(openapi, QStringLiteral("API")));
+        QVERIFY(!shownText(openapi, QStringLiteral("🌐 COMUM")));
+        for (const QString &badge :
+             {QStringLiteral("🌐 COMUM"), QStringLiteral("AUTO"), QStringLiteral("API")})
+            QVERIFY(!shownText(manual, badge));
+
+        // The kind icon, and the path only where there is one, cut to fit.
+        QVERIFY(shownText(common, QStringLiteral("\ue9f4"))); // hub
+        QVERIFY(shownText(manual, QStringLiteral("\ue902"))); // http
+        QVERIFY(shownText(common, QStringLiteral("orders")));
+        QQuickItem *longPath =
+            shownText(openapi, QStringLiteral("GET /orders/{id}/itens/{item}/detalhes/completos"));
+        QVERIFY(longPath);
+        QVERIFY(longPath->property("truncated").toBool());
+        // Without a path the row has no subtitle line.
+        QVERIFY(manual->height() < openapi->height());
+
+        // No row is drawn selected until the selection names one of them.
+        for (const QVariant &selected : {QVariant(), QVariant(QStringLiteral("c-99"))}) {
+            window->setProperty("selected", selected);
+            for (QQuickItem *rowItem : {common, manual, openapi})
+                QVERIFY(!rowItem->property("selected").toBool());
+        }
+        window->setProperty("selected", QStringLiteral("c-2"));
+        QVERIFY(manual->property("selected").toBool());
+        QVERIFY(!common->property("selected").toBool());
+
+        // A tap reports the row's contract, also the one already selected.
+        click(manual);
+        QTRY_COMPARE(calls(), 1);
+        QCOMPARE(last().value<Contract>().id, QStringLiteral("c-2"));
+        click(openapi);
+        QTRY_COMPARE(calls(), 2);
+        QCOMPARE(last().value<Contract>().id, QStringLiteral("c-3"));
+        QCOMPARE(accessibleName(openapi), QStringLiteral("Buscar pedido"));
+    }
+
+    void anEmptyContractListShowsItsTextUnderTheButton()
+    {
+        vek::ContractListModel model;
+        show("ContractListView { height: parent.height; contracts: window.model; selectedContractId: "
+             "undefined;"
+             "    onCreate: window.record('create') }",
+             {{QStringLiteral("model"), QVariant::fromValue(&model)}}, "property var model\n");
+
+        QQuickItem *empty = findByText(window, QStringLiteral("Nenhum contrato ainda."));
+        QVERIFY(empty);
+        QQuickItem *button = findByAccessibleName(window, QStringLiteral("Novo Contrato"));
+        QVERIFY(button);
+        QVERIFY(button->mapToScene(QPointF()).y() < empty->mapToScene(QPointF()).y());
+        click(button);
+        QTRY_COMPARE(calls(), 1);
+        QCOMPARE(last().toString(), QStringLiteral("create"));
+
+        // Rows replace the text as soon as there are contracts.
+        model.append(contract("c-1", QStringLiteral("Primeiro"), std::nullopt, ContractKind::Rest,
+                              ContractSource::Manual, std::nullopt));
+        QTRY_VERIFY(row(QStringLiteral("Primeiro")));
+        QVERIFY(!findByText(window, QStringLiteral("Nenhum contrato ainda.")));
+    }
+
+    void detailShowsShapesExactlyAndDashesForWhatIsMissing()
+    {
+        Contract bare = contract("c-1", QStringLiteral("Convenções"), std::nullopt, ContractKind::Rest,
+                                 ContractSource::Manual, std::nullopt);
+        bare.responseShape = QString(); // stored, but empty
+        Contract full = contract("c-2", QStringLiteral("Criar pedido"), QStringLiteral("proj-1"),
+                                 ContractKind::Rest, ContractSource::Openapi, QStringLiteral("POST /orders"));
+        full.requestShape = QStringLiteral("<b>corpo</b>\n  { \"itens\": [Item] }");
+        full.responseShape = QStringLiteral("201: Order\n422: ValidationError");
+        const ContractExample notFound{
+            QStringLiteral("e-1"), QStringLiteral("c-2"), QStringLiteral("Inexistente"),
+            std::nullopt,          std::nullopt,          404};
+        const ContractExample draft{QStringLiteral("e-2"), QStringLiteral("c-2"), QStringLiteral("Rascunho"),
+                                    std::nullopt,          std::nullopt,          std::nullopt};
+
+        show(
+            "ContractDetailView { anchors.fill: parent; contract: window.contract; examples: window.examples;"
+            "    loadingExamples: window.loading;"
+            "    onEdit: window.record('edit'); onDeleteContract: window.record('delete');"
+            "    onAddExample: window.record('add');"
+            "    onEditExample: (example) => window.record(example);"
+            "    onDeleteExample: (example) => window.record(example) }",
+            {{QStringLiteral("contract"), QVariant::fromValue(bare)},
+             {QStringLiteral("examples"), QVariantList()}},
+            "property var contract\nproperty var examples\nproperty bool loading\n");
+
+        QVERIFY(findByText(window, QStringLiteral("Convenções")));
+        QVERIFY(!findByObjectName(window, QStringLiteral("contractPath")));
+        QList<QQuickItem *> dashes = itemsWithText(window->contentItem(), QStringLiteral("—"));
+        QCOMPARE(dashes.size(), 2); // request none, response empty
+        QVERIFY(findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")));
+
+        window->setProperty("contract", QVariant::fromValue(full));
+        window->setProperty("examples",
+                            QVariantList{QVariant::fromValue(notFound), QVariant::fromValue(draft)});
+        QQuickItem *path = findByObjectName(window, QStringLiteral("contractPath"));
+        QVERIFY(path);
+        QCOMPARE(text(path), QStringLiteral("POST /orders"));
+        // Shown as stored: line breaks and markup-like text untouched.
+        QQuickItem *request = findByText(window, full.requestShape.value());
+        QVERIFY(request);
+        QCOMPARE(request->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(findByText(window, full.responseShape.value()));
+        QVERIFY(findByText(window, QStringLiteral("404")));
+        QCOMPARE(itemsWithText(window->contentItem(), QStringLiteral("—")).size(), 1); // the draft's chip
+        QVERIFY(!findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")));
+
+        // Each example's buttons report that example.
+        settle();
+        const QList<QQuickItem *> deleteButtons = allByAccessibleName(QStringLiteral("Excluir exemplo"));
+        QCOMPARE(deleteButtons.size(), 2);
+        click(deleteButtons.at(1));
+        QTRY_COMPARE(calls(), 1);
+        QCOMPARE(last().value<ContractExample>().id, QStringLiteral("e-2"));
+        click(allByAccessibleName(QStringLiteral("Editar exemplo")).value(0));
+        QTRY_COMPARE(calls(), 2);
+        QCOMPARE(last().value<ContractExample>().id, QStringLiteral("e-1"));
+        click(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
+        QTRY_COMPARE(calls(), 3);
+        QCOMPARE(last().toString(), QStringLiteral("delete"));
+        click(findByAccessibleName(window, QStringLiteral("Editar contrato")));
+        QTRY_COMPARE(calls(), 4);
+        QCOMPARE(last().toString(), QStringLiteral("edit"));
+
+        // While loading, the busy indicator stands alone and "Adicionar" still answers.
+        window->setProperty("loading", true);
+        QVERIFY(findByObjectName(window, QStringLiteral("examplesBusy")));
+        QVERIFY(!findByText(window, QStringLiteral("404")));
+        QVERIFY(!findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")));
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Adicionar")));
+        QTRY_COMPARE(calls(), 5);
+        QCOMPARE(last().toString(), QStringLiteral("add"));
+    }
+
+    void contractFormPathLabelFollowsTheKindAndKeepsTheText()
+    {
+        show("ContractFormDialog { id: dialog; onFinished: (record) => window.record(record) }\n"
+             "Component.onCompleted: dialog.openFor([], null)");
+        QTRY_VERIFY(findByText(window, QStringLiteral("Novo Contrato")));
+        QQuickItem *path =
+            findByAccessibleName(window, QStringLiteral("Método + path (ex: GET /api/domains)"));
+        QVERIFY(path);
+        typeInto(path, QStringLiteral("getDomains"));
+
+        QQuickItem *kind = findByAccessibleName(window, QStringLiteral("Tipo"));
+        QVERIFY(kind);
+        QCOMPARE(kind->property("displayText").toString(), QStringLiteral("REST"));
+        kind->forceActiveFocus();
+        pressKey(window, Qt::Key_Down);
+        QCOMPARE(kind->property("displayText").toString(), QStringLiteral("GraphQL"));
+        QQuickItem *operation =
+            findByAccessibleName(window, QStringLiteral("Operação GraphQL (ex: getDomains)"));
+        QVERIFY(operation);
+        QCOMPARE(text(operation), QStringLiteral("getDomains"));
+        pressKey(window, Qt::Key_Up);
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Método + path (ex: GET /api/domains)")));
+
+        QQuickItem *scope = findByAccessibleName(window, QStringLiteral("Escopo"));
+        QVERIFY(scope);
+        QCOMPARE(scope->property("displayText").toString(), QStringLiteral("🌐 Comum a todos os projetos"));
+        // The shape inputs are five monospace lines where Enter breaks the line.
+        QQuickItem *shape = findByAccessibleName(window, QStringLiteral("Request shape (JSON livre)"));
+        QVERIFY(shape);
+        QCOMPARE(shape->property("font").value<QFont>().family(), QStringLiteral("monospace"));
+        typeInto(shape, QStringLiteral("{"));
+        pressKey(window, Qt::Key_Return);
+        typeInto(shape, QStringLiteral("}"));
+        QCOMPARE(text(shape), QStringLiteral("{\n}"));
+
+        // Salvar with a blank name does nothing; with a name it closes with the record.
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTest::qWait(0);
+        QCOMPARE(calls(), 0);
+        QVERIFY(findByText(window, QStringLiteral("Novo Contrato")));
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do contrato")),
+                 QStringLiteral("  Domínios "));
+        pressKey(window, Qt::Key_Return); // Enter submits nothing
+        QCOMPARE(calls(), 0);
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_COMPARE(calls(), 1);
+        const Contract saved = last().value<Contract>();
+        QCOMPARE(saved.name, QStringLiteral("Domínios"));
+        QCOMPARE(saved.pathOrOperation, std::optional<QString>(QStringLiteral("getDomains")));
+        QCOMPARE(saved.requestShape, std::optional<QString>(QStringLiteral("{\n}")));
+        QTRY_VERIFY(!findByText(window, QStringLiteral("Novo Contrato")));
+    }
+
+    void exampleFormStartsAt200()
+    {
+        show("ExampleFormDialog { id: dialog; onFinished: (record) => window.record(record) }\n"
+             "Component.onCompleted: dialog.openFor('c-7', null)");
+        QTRY_VERIFY(findByText(window, QStringLiteral("Novo Exemplo")));
+        QCOMPARE(text(findByAccessibleName(window, QStringLiteral("Status code"))), QStringLiteral("200"));
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do exemplo")), QStringLiteral("Criado"));
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_COMPARE(calls(), 1);
+        QCOMPARE(last().value<ContractExample>().contractId, QStringLiteral("c-7"));
+        QCOMPARE(last().value<ContractExample>().statusCode, std::optional<qint64>(200));
+    }
+
+    void formsLeftWithoutSavingReturnNothing_data()
+    {
+        QTest::addColumn<QByteArray>("dialog");
+        QTest::addColumn<QString>("nameLabel");
+        QTest::addColumn<QString>("way");
+        for (const auto &[dialog, label] :
+             {std::pair{QByteArray("ContractFormDialog { id: dialog; onFinished: (r) => window.record(r) }\n"
+                                   "Component.onCompleted: dialog.openFor([], null)"),
+                        QStringLiteral("Nome do contrato")},
+              std::pair{QByteArray("ExampleFormDialog { id: dialog; onFinished: (r) => window.record(r) }\n"
+                                   "Component.onCompleted: dialog.openFor('c-1', null)"),
+                        QStringLiteral("Nome do exemplo")}}) {
+            for (const char *way : {"Cancelar", "Escape", "outside"}) {
+                QTest::addRow("%s, %s", dialog.startsWith("Contract") ? "contract" : "example", way)
+                    << dialog << label << QString::fromLatin1(way);
+            }
+        }
+    }
+
+    void formsLeftWithoutSavingReturnNothing()
+    {
+        QFETCH(QByteArray, dialog);
+        QFETCH(QString, nameLabel);
+        QFETCH(QString, way);
+        show(dialog);
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = findByAccessibleName(window, nameLabel)));
+        typeInto(name, QStringLiteral("Editado antes de sair"));
+
+        if (way == QStringLiteral("Cancelar"))
+            click(findByText(window, QStringLiteral("Cancelar")));
+        else if (way == QStringLiteral("Escape"))
+            pressKey(window, Qt::Key_Escape);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(8, 8));
+
+        QTRY_COMPARE(calls(), 1);
+        QVERIFY(!last().isValid() || last().isNull());
+        QTRY_VERIFY(!findByAccessibleName(window, nameLabel));
+    }
+
+    void pageShowsTheScopeTheBannerAndTheSyncSlot()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        BackendProxy proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
+        const vek::VekClient client =
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        proxy.failWhere(BackendProxy::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
+                                                QStringLiteral("proj-2")),
+                        BackendProxy::graphqlError(QStringLiteral("Projeto indisponível")));
+
+        proxy.holdWhere(BackendProxy::field(QStringLiteral("contracts")));
+        show("VekEditorPage { id: page; anchors.fill: parent; client: window.client }\n"
+             "property alias page: page\n"
+             "Component { id: standIn; Item { implicitHeight: 40 } }\n"
+             "property alias standIn: standIn\n",
+             {{QStringLiteral("client"), QVariant::fromValue(client)}}, "property var client\n");
+        auto *pageState = window->property("page")
+                              .value<QObject *>()
+                              ->property("pageState")
+                              .value<vek::VekEditorPageState *>();
+        QVERIFY(pageState);
+
+        // One busy indicator for the whole page until the first contracts arrive.
+        QVERIFY(findByObjectName(window, QStringLiteral("contractsBusy")));
+        QVERIFY(!findByAccessibleName(window, QStringLiteral("Novo Contrato")));
+        proxy.stopHolding();
+        proxy.release();
+        QTRY_VERIFY_WITH_TIMEOUT(!findByObjectName(window, QStringLiteral("contractsBusy")), patience);
+        QVERIFY(findByText(window, QStringLiteral("Selecione ou crie um contrato.")));
+        QTRY_VERIFY(row(QStringLiteral("Emitir token de acesso")));
+
+        // The synchronisation slot: only for a real project, and made anew by every load.
+        QQuickItem *slot = nullptr;
+        for (QQuickItem *item : allItems(window->contentItem())) {
+            if (item->objectName() == QStringLiteral("syncSectionSlot"))
+                slot = item;
+        }
+        QVERIFY(slot);
+        slot->setProperty("sourceComponent", window->property("standIn"));
+        QVERIFY(!slot->property("active").toBool());
+        QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // the common scope
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QVERIFY(!slot->property("active").toBool());
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // Loja Online
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QVERIFY(slot->property("active").toBool());
+        QPointer<QObject> section = slot->property("item").value<QObject *>();
+        QVERIFY(section);
+        pageState->loadContracts();
+        QVERIFY(!slot->property("active").toBool());
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QTRY_VERIFY(!section);
+        QVERIFY(slot->property("item").value<QObject *>());
+
+        // A contract made through the page's own dialog is listed, selected and shown.
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Novo Contrato")));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = findByAccessibleName(window, QStringLiteral("Nome do contrato"))));
+        typeInto(name, QStringLiteral("Consultar estoque"));
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Consultar estoque")), patience);
+        QTRY_VERIFY(row(QStringLiteral("Consultar estoque"))->property("selected").toBool());
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
+        QVERIFY(!findByText(window, QStringLiteral("Selecione ou crie um contrato.")));
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")), patience);
+
+        // Deleting it asks nothing and brings the placeholder back.
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Selecione ou crie um contrato.")),
+                                 patience);
+        QVERIFY(!row(QStringLiteral("Consultar estoque")));
+
+        // A failure shows in the banner until its close button is pressed.
+        QVERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // Pagamentos, whose load fails
+        QTRY_VERIFY_WITH_TIMEOUT(findByObjectName(window, QStringLiteral("errorBanner")), patience);
+        QVERIFY(findByText(window, QStringLiteral("Exception: Projeto indisponível")));
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Exception: Projeto indisponível")));
+        QVERIFY(row(QStringLiteral("Buscar pedido"))); // still the earlier project's list
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Fechar")));
+        QTRY_VERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
+    }
+};
+
+QTEST_MAIN(EditorViewsTest)
+#include "tst_editor_views.moc"
