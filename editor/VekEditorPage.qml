@@ -81,9 +81,9 @@ Item {
                 onChanged: (value) => pageState.selectProject(value)
             }
 
-            // Slot of the synchronisation section (SyncTargetSection, given page.client,
-            // pageState.selectedProjectId and pageState.loadContracts as its onSynced). Only for
-            // a real project, and made anew after every contract load: a load deactivates it.
+            // The synchronisation section: only for a real project, and made anew after every
+            // contract load (a load deactivates it), so it starts from an empty list each time.
+            // A successful run changes the project's contracts, hence the reload.
             Loader {
                 id: syncSectionSlot
 
@@ -92,6 +92,12 @@ Item {
                 visible: active
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
+
+                sourceComponent: SyncTargetSection {
+                    client: page.client
+                    projectId: page.pageState.selectedProjectId
+                    onSynced: page.pageState.loadContracts()
+                }
             }
 
             Item {

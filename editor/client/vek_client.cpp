@@ -177,6 +177,9 @@ QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Js
     // session set it.
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    // Qt re-sends a redirected POST with the same headers wherever the answer points; the key and
+    // the token must never reach another host that way.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
     Json body = Json::object();
     body["query"] = text(query);

@@ -60,6 +60,8 @@ void ScriptedServer::write(QHttpServerResponder &responder) const
     responder.writeStatusLine(QHttpServerResponder::StatusCode(m_answer.status));
     if (!m_answer.contentType.isEmpty())
         responder.writeHeader(QByteArrayLiteral("Content-Type"), m_answer.contentType);
+    if (!m_answer.location.isEmpty())
+        responder.writeHeader(QByteArrayLiteral("Location"), m_answer.location);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(m_answer.body.size()));
     responder.writeBody(m_answer.body);
 }

@@ -30,6 +30,7 @@ public:
         int status = 200;
         QByteArray contentType = "application/json";
         QByteArray body;
+        QByteArray location; // sent as Location when not empty (redirects)
     };
 
     // Listens on a free port; false when it cannot.

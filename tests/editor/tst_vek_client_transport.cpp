@@ -496,6 +496,35 @@ private slots:
         QVERIFY(server->requests.isEmpty());
     }
 
+    // The key and the token go to the backend the user typed in, and nowhere else: a redirect to
+    // another origin (here another port) ends the request before anything is sent there.
+    void redirectElsewhereIsNotFollowed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+
+    void redirectElsewhereIsNotFollowed()
+    {
+        QFETCH(int, status);
+        ScriptedServer elsewhere;
+        QVERIFY(elsewhere.start());
+        elsewhere.setAnswer({200, "application/json", "{\"data\":{\"projects\":[]}}", {}});
+        server->setAnswer(
+            {status, "text/plain", "moved", (elsewhere.baseUrl() + QStringLiteral("/graphql")).toUtf8()});
+
+        vek::VekSession session;
+        session.token = QStringLiteral("redirect-token");
+        const VekClient client =
+            VekClient(server->baseUrl(), QStringLiteral("redirect-key")).withSession(session);
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QVERIFY2(!caught.text.isEmpty(), "the failure has a readable text");
+        QCOMPARE(server->requests.size(), 1);
+        QVERIFY(elsewhere.requests.isEmpty());
+    }
+
     void refusedConnection()
     {
         QTcpServer probe;
