@@ -13,6 +13,9 @@ packages=(
   libfyaml-dev nlohmann-json3-dev
   dbus-daemon dbus-bin dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth libgl1-mesa-dri curl
+  # The fuzzers (build-fuzz): clang, its libFuzzer and sanitizer runtimes (only recommended by
+  # clang, so named here), and llvm-symbolizer for readable stacks in sanitizer reports.
+  clang libclang-rt-14-dev llvm
   fontconfig fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji
 )
 # The local backend needs Node (Debian 12 ships 18, which is enough) and npm.

@@ -39,6 +39,31 @@ std::optional<QStringConverter::Encoding> nonUtf8Encoding(const QByteArray &cont
 
 } // namespace
 
+bool nestingWithinLimit(QByteArrayView utf8)
+{
+    const char *p = utf8.data();
+    const char *const end = p + utf8.size();
+    int depth = 0;
+    bool inString = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (inString) {
+            if (c == '\\')
+                ++p; // the escaped character never ends the string
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 {
     if (const auto encoding = nonUtf8Encoding(contentType)) {
@@ -55,17 +80,19 @@ Json readResponse(int status, const QByteArray &contentType, const QByteArray &b
                            QStringLiteral("): ") + decodeBody(contentType, body));
     }
 
-    Json document;
-    try {
-        if (nonUtf8Encoding(contentType)) {
-            const QByteArray utf8 = decodeBody(contentType, body).toUtf8();
-            document = Json::parse(utf8.cbegin(), utf8.cend());
-        } else {
-            document = Json::parse(body.cbegin(), body.cend());
+    const auto parse = [](const QByteArray &utf8) {
+        if (!nestingWithinLimit(utf8))
+            throw JsonFailure(
+                QStringLiteral("arrays and objects nested deeper than %1 levels").arg(maxNesting));
+        try {
+            return Json::parse(utf8.cbegin(), utf8.cend());
+        } catch (const Json::exception &e) {
+            // Not only parse_error: a number beyond a double is out_of_range (406).
+            throw JsonFailure(QString::fromUtf8(e.what()));
         }
-    } catch (const Json::parse_error &e) {
-        throw JsonFailure(QString::fromUtf8(e.what()));
-    }
+    };
+    Json document =
+        nonUtf8Encoding(contentType) ? parse(decodeBody(contentType, body).toUtf8()) : parse(body);
     if (!document.is_object())
         throw TypeFailure(QStringLiteral("Expected the response body to be a JSON object"));
 

@@ -3,6 +3,7 @@
 #include "editor/client/failure.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -18,8 +19,17 @@ using Json = nlohmann::ordered_json;
 // one Qt does not know).
 QString decodeBody(const QByteArray &contentType, const QByteArray &body);
 
+// The deepest nesting of arrays and objects an answer may have. nlohmann's writer (the text form
+// of a field that holds an array or object) and its copy recurse once per level, so an answer of
+// a few hundred KB nested 100,000 deep would overflow the stack; real answers nest a few levels.
+inline constexpr int maxNesting = 512;
+
+// Whether the JSON text nests arrays and objects at most maxNesting deep (brackets in strings do
+// not count). Exact for valid JSON; says nothing about whether the text is valid.
+bool nestingWithinLimit(QByteArrayView utf8);
+
 // The answer's "data" object, or the failure the answer stands for. The body is parsed once,
-// straight from its bytes when it is UTF-8.
+// straight from its bytes when it is UTF-8, and only when it nests within maxNesting.
 Json readResponse(int status, const QByteArray &contentType, const QByteArray &body);
 
 // data[name], which must be an object.

@@ -220,6 +220,27 @@ private slots:
         QTest::newRow("invalid UTF-8 without a charset")
             << 200 << json << QByteArray("{\"data\":{\"projects\":[{\"name\":\"\xff\"}]}}") << "JsonFailure"
             << QString();
+        // Found by fuzz_graphql_response: nlohmann's writer recursed once per level of a field's
+        // value (its text form) until the stack overflowed.
+        const auto nested = [](int levels) {
+            return QByteArray(R"({"data":{"projects":[{"id":"p1","name":)") + QByteArray(levels, '[') +
+                   QByteArray(levels, ']') + QByteArray("}]}}");
+        };
+        QTest::newRow("nested 100,000 deep")
+            << 200 << json << nested(100'000) << "JsonFailure"
+            << "Invalid JSON: arrays and objects nested deeper than 512 levels";
+        QTest::newRow("nested 513 deep") << 200 << json << nested(513 - 4) << "JsonFailure" << QString();
+        QTest::newRow("nested 512 deep reads") << 200 << json << nested(512 - 4) << QString() << QString();
+        // An escaped quote does not end the string; an escaped backslash does not escape the quote.
+        QTest::newRow("brackets in strings do not count")
+            << 200 << json
+            << QByteArray("{\"data\":{\"projects\":[{\"id\":\"p1\\\\\",\"name\":\"\\\"") +
+                   QByteArray(1000, '[') + QByteArray("\"}]}}")
+            << QString() << QString();
+        // Found by fuzz_graphql_response: nlohmann throws out_of_range, not parse_error, for it.
+        QTest::newRow("number beyond a double")
+            << 200 << json << QByteArray(R"({"data":{"projects":[{"id":1e999}]}})") << "JsonFailure"
+            << "Invalid JSON: number overflow parsing '1e999'";
         QTest::newRow("data not an object") << 200 << json << QByteArray(R"({"data":[1]})") << "TypeFailure"
                                             << R"(Expected "data" to be an object)";
         QTest::newRow("body not an object") << 200 << json << QByteArray(R"([{"data":{}}])") << "TypeFailure"
