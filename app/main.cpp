@@ -1,5 +1,6 @@
 #include "app/app_setup.h"
 #include "app/services/workspace_store.h"
+#include "bench/first_frame_probe.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -20,5 +21,7 @@ int main(int argc, char *argv[])
     QQmlApplicationEngine engine;
     if (!vek::app::loadRootWindow(engine, &store))
         return 2;
+    // For the start-up benchmark; does nothing unless VEK_EXIT_AFTER_FIRST_FRAME is set.
+    vek::bench::exitAfterFirstFrameIfAsked(engine.rootObjects().constFirst());
     return QGuiApplication::exec();
 }

@@ -3,6 +3,7 @@
 // the time nlohmann alone needs to parse the same bytes. Medians of several runs, and the peak
 // memory of each in a fresh process. Not a test; run it by hand or through bench/run:
 //   build/bench/client_bench [runs]
+#include "bench/contracts_answer.h"
 #include "editor/client/graphql_response.h"
 #include "editor/models/contract.h"
 
@@ -23,33 +24,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 constexpr int contractCount = 10000;
 
-// An answer shaped like the backend's: a mix of REST and GraphQL, every source, optional
-// members present and null, non-ASCII names. Written one contract at a time, so that making it
-// raises the peak memory no higher than the bytes themselves.
 QByteArray contractsAnswer()
 {
-    std::string text = R"({"data":{"contracts":[)";
-    for (int i = 0; i < contractCount; ++i) {
-        Json c = Json::object();
-        c["id"] = "contract-" + std::to_string(100000 + i);
-        c["corporationId"] = "corp-1";
-        c["projectId"] = i % 5 == 0 ? Json(nullptr) : Json("proj-" + std::to_string(i % 3));
-        c["repositoryId"] = i % 4 == 0 ? Json("repo-loja-api") : Json(nullptr);
-        c["name"] = "Operação de catálogo nº " + std::to_string(i);
-        c["kind"] = i % 3 == 0 ? "GRAPHQL" : "REST";
-        c["source"] = i % 3 == 0 ? "INTROSPECTED" : (i % 7 == 0 ? "OPENAPI" : "MANUAL");
-        c["pathOrOperation"] = i % 3 == 0 ? Json("catalogItem" + std::to_string(i))
-                                          : Json("GET /catalog/items/{id}/variants/" + std::to_string(i));
-        c["requestShape"] = i % 2 ? Json(nullptr) : Json(R"({ "id": string, "locale": "pt-BR" | "en-US" })");
-        c["responseShape"] = Json(
-            R"({ "id": string, "nome": string, "preço": number, "variantes": [Variant], "ativo": boolean })");
-        c["active"] = i % 11 != 0;
-        if (i)
-            text += ',';
-        text += c.dump();
-    }
-    text += "]}}";
-    return QByteArray::fromStdString(text);
+    return vek::bench::contractsAnswer(contractCount);
 }
 
 qsizetype parseOnly(const QByteArray &bytes)
