@@ -144,28 +144,34 @@ Page {
                 Accessible.onPressAction: advanced.toggle()
             }
 
-            ColumnLayout {
+            // Made only when opened: most people never need these two fields, and the first
+            // frame of the app is this page.
+            Loader {
                 Layout.fillWidth: true
-                visible: advanced.checked
-                spacing: 16
+                active: advanced.checked
+                visible: active
 
-                VekTextField {
-                    Layout.fillWidth: true
-                    label: "URL do varnholt_bff"
-                    text: gate.url
-                    onEdited: text => gate.url = text
-                }
+                sourceComponent: ColumnLayout {
+                    spacing: 16
 
-                VekTextField {
-                    Layout.fillWidth: true
-                    label: "Varnholt Key"
-                    text: gate.key
-                    obscure: gate.keyHidden
-                    onEdited: text => gate.key = text
-                    suffix: Component {
-                        VisibilityToggle {
-                            hidden: gate.keyHidden
-                            onClicked: gate.keyHidden = !gate.keyHidden
+                    VekTextField {
+                        Layout.fillWidth: true
+                        label: "URL do varnholt_bff"
+                        text: gate.url
+                        onEdited: text => gate.url = text
+                    }
+
+                    VekTextField {
+                        Layout.fillWidth: true
+                        label: "Varnholt Key"
+                        text: gate.key
+                        obscure: gate.keyHidden
+                        onEdited: text => gate.key = text
+                        suffix: Component {
+                            VisibilityToggle {
+                                hidden: gate.keyHidden
+                                onClicked: gate.keyHidden = !gate.keyHidden
+                            }
                         }
                     }
                 }
