@@ -80,7 +80,7 @@ void BackendProxy::release(const Match &match)
     }
     for (int id : ready) {
         auto node = m_pending.extract(id);
-        write(node.mapped().socket, *node.mapped().answer);
+        write(node.mapped().socket, *node.mapped().answer, node.mapped().cut);
     }
 }
 
@@ -92,7 +92,7 @@ void BackendProxy::releaseEarliest(const Match &match)
         pending.held = false;
         if (pending.answer) {
             auto node = m_pending.extract(id);
-            write(node.mapped().socket, *node.mapped().answer);
+            write(node.mapped().socket, *node.mapped().answer, node.mapped().cut);
         }
         return;
     }
@@ -122,7 +122,8 @@ bool BackendProxy::handleRequest(const QHttpServerRequest &request, QTcpSocket *
 
     const int id = m_nextId++;
     const bool held = m_hold && m_hold(call);
-    m_pending.emplace(id, Pending{socket, call, held, std::nullopt});
+    const bool cut = m_cut && m_cut(call);
+    m_pending.emplace(id, Pending{socket, call, held, cut, std::nullopt});
 
     QNetworkRequest forward(QUrl(m_upstream + request.url().path()));
     for (const auto &[name, value] : request.headers()) {
@@ -149,10 +150,10 @@ void BackendProxy::answerArrived(int id, Answer answer)
         return;
     }
     auto node = m_pending.extract(it);
-    write(node.mapped().socket, answer);
+    write(node.mapped().socket, answer, node.mapped().cut);
 }
 
-void BackendProxy::write(QTcpSocket *socket, const Answer &answer)
+void BackendProxy::write(QTcpSocket *socket, const Answer &answer, bool cut)
 {
     if (!socket)
         return;
@@ -160,6 +161,8 @@ void BackendProxy::write(QTcpSocket *socket, const Answer &answer)
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reason + "\r\n";
     response += "Content-Type: application/json\r\n";
     response += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n\r\n";
-    response += answer.body;
+    response += cut ? answer.body.left(answer.body.size() / 2) : answer.body;
     socket->write(response);
+    if (cut)
+        socket->disconnectFromHost(); // after what was written has gone out
 }

@@ -51,6 +51,9 @@ public:
     // From now on, matching calls get this answer and never reach the backend.
     void failWhere(Match match, Answer answer);
     void stopFailing() { m_fail = {}; }
+    // From now on, matching calls go through, but the backend seems to die while answering:
+    // the status line, the headers and half of the body go out, then the connection closes.
+    void cutWhere(Match match) { m_cut = std::move(match); }
 
     // Calls whose answer is held (arrived or still on its way from the backend).
     int heldCount(const Match &match = {}) const;
@@ -76,10 +79,11 @@ private:
         QPointer<QTcpSocket> socket;
         Call call;
         bool held = false;
+        bool cut = false;
         std::optional<Answer> answer;
     };
 
-    static void write(QTcpSocket *socket, const Answer &answer);
+    static void write(QTcpSocket *socket, const Answer &answer, bool cut = false);
     void answerArrived(int id, Answer answer);
 
     QString m_upstream;
@@ -87,6 +91,7 @@ private:
     QNetworkAccessManager m_network;
     Match m_hold;
     Match m_fail;
+    Match m_cut;
     Answer m_failAnswer;
     int m_nextId = 0;
     std::map<int, Pending> m_pending;

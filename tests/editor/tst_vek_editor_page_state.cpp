@@ -436,6 +436,39 @@ private slots:
         QCOMPARE(page->errorText(), QStringLiteral("Exception: Exemplos indisponíveis"));
     }
 
+    // The backend dies halfway through an answer: the page shows the transport failure, its busy
+    // flag clears, and what it showed before stays.
+    void aBackendDyingMidAnswerIsShownAndEndsTheLoad_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("contracts") << QStringLiteral("contracts");
+        QTest::newRow("examples") << QStringLiteral("contractExamples");
+    }
+
+    void aBackendDyingMidAnswerIsShownAndEndsTheLoad()
+    {
+        QFETCH(QString, field);
+        startPage();
+        selectAndLoad(QStringLiteral("Emitir token de acesso"));
+        const QList<Contract> contracts = page->contracts();
+        proxy->cutWhere(BackendProxy::field(field));
+
+        if (field == QLatin1String("contracts")) {
+            page->selectProject(std::optional<QString>(QStringLiteral("proj-1")));
+            QVERIFY(page->loadingContracts());
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingContracts(), patience);
+            QCOMPARE(page->contracts(), contracts);
+        } else {
+            page->selectContract(listed(QStringLiteral("Emitir token de acesso")));
+            QVERIFY(page->loadingExamples());
+            QTRY_VERIFY_WITH_TIMEOUT(!page->loadingExamples(), patience);
+            QVERIFY(page->examples().isEmpty()); // a new selection starts with none
+        }
+        QVERIFY(page->hasError());
+        // Qt's words for a connection closed before the promised length arrived.
+        QVERIFY2(page->errorText().contains(QLatin1String("closed")), qPrintable(page->errorText()));
+    }
+
     void failedProjectLoadLeavesOnlyTheCommonEntry()
     {
         proxy->failWhere(BackendProxy::field(QStringLiteral("projects")),
