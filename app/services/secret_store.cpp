@@ -37,9 +37,11 @@ QCoro::Task<> run(QKeychain::Job *job)
 
 StoreFailure failureOf(const QKeychain::Job &job)
 {
+    // QtKeychain's own words are technical and in English ("Could not connect: ..."): they go
+    // after a sentence the user can read.
     const QString text = job.errorString().trimmed();
     if (!text.isEmpty())
-        return StoreFailure(text);
+        return StoreFailure(QStringLiteral("Falha no cofre de senhas do sistema: ") + text);
     return StoreFailure(
         QStringLiteral("Falha no cofre de senhas do sistema (erro %1)").arg(int(job.error())));
 }

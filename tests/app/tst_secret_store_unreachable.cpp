@@ -1,12 +1,20 @@
 // A keychain that cannot be reached: every operation fails with a readable text, and nothing is
 // kept in plain text instead. Its own executable, so that no other test has reached the keychain
 // before the session bus is taken away.
+#include "app/screens/add_workspace_manual_view.h"
+#include "app/screens/auth_gate_screen.h"
 #include "app/services/secret_store.h"
+#include "app/services/workspace_store.h"
+#include "common/dev_backend.h"
 #include "store_test_support.h"
 
 #include <QDirIterator>
+#include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace vek::app;
 using vek::test::run;
@@ -37,8 +45,7 @@ private slots:
             return {};
         };
         const QString onWrite = failureOf([&] { run(secrets.write(key, secret)); });
-        qInfo().noquote() << "write failed with:" << onWrite;
-        QVERIFY2(!onWrite.isEmpty() && onWrite != u"(empty text)"_qs, "write did not fail with a text");
+        QVERIFY2(onWrite.startsWith(u"Falha no cofre de senhas do sistema: "_qs), qPrintable(onWrite));
         QVERIFY(!failureOf([&] { run(secrets.read(key)); }).isEmpty());
         QVERIFY(!failureOf([&] { run(secrets.remove(key)); }).isEmpty());
 
@@ -52,6 +59,60 @@ private slots:
                 QVERIFY2(!file.readAll().contains(secret.toUtf8()), qPrintable(file.fileName()));
         }
     }
+
+    // The forms that keep a key or a token: each shows a readable failure, stops being busy, and
+    // the workspaces file keeps the bytes it had. A workspace listed without its key would be one
+    // nobody can open.
+    void formsShowTheFailureAndLeaveTheFileAsItWas_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("add workspace by hand") << u"manual"_qs;
+        QTest::newRow("first sign-in at the gate") << u"gate"_qs;
+    }
+
+    void formsShowTheFailureAndLeaveTheFileAsItWas()
+    {
+        QFETCH(QString, form);
+        QTemporaryDir directory;
+        WorkspaceStore store(SecureSecretStore(u"Varnholt Vek unreachable test"_qs),
+                             vek::test::providerFor(directory.path()));
+        run(store.upsert(Workspace{vek::test::newId(), u"Já salvo"_qs, u"https://a.example.com"_qs,
+                                   WorkspaceSource::Manual, std::nullopt, std::nullopt}));
+        const QString file = directory.filePath(WorkspaceStore::fileName());
+        const QByteArray before = vek::test::readBytes(file);
+        QVERIFY(!before.isEmpty());
+
+        std::unique_ptr<FormState> state;
+        if (form == u"manual"_qs) {
+            auto manual = std::make_unique<AddWorkspaceManualState>();
+            manual->setStore(&store);
+            manual->setProperty("name", u"Loja"_qs);
+            manual->setProperty("url", u"https://b.example.com"_qs);
+            manual->setProperty("key", u"k"_qs);
+            manual->save();
+            state = std::move(manual);
+        } else {
+            QVERIFY2(m_backend.start(), qPrintable(m_backend.errorString()));
+            auto gate = std::make_unique<AuthGateState>();
+            gate->setStore(&store);
+            gate->checkExistingSession(); // the saved workspace has no token it could read
+            QVERIFY(QTest::qWaitFor([&] { return !gate->checking(); }));
+            gate->setProperty("url", m_backend.baseUrl());
+            gate->setProperty("key", m_backend.key());
+            gate->setProperty("email", m_backend.email());
+            gate->setProperty("password", m_backend.password());
+            gate->login();
+            state = std::move(gate);
+        }
+        QVERIFY(QTest::qWaitFor([&] { return !state->busy(); }, 30000));
+        QVERIFY(state->hasError());
+        QVERIFY2(state->errorText().startsWith(u"Falha no cofre de senhas do sistema"_qs),
+                 qPrintable(state->errorText()));
+        QCOMPARE(vek::test::readBytes(file), before);
+    }
+
+private:
+    DevBackend m_backend;
 };
 
 QTEST_GUILESS_MAIN(SecretStoreUnreachableTest)
