@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace vek::app {
 
 namespace {
@@ -73,7 +75,17 @@ void writeFile(const QString &path, const QByteArray &bytes)
 {
     // Atomic: a crash leaves the old file or the new one, never part of one.
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+    // Unbuffered, and written until done or refused: Qt 6.4 flushes its write buffer at commit()
+    // without noticing a short write, so on a full disk a buffered save committed a truncated file
+    // and reported success. Unbuffered, a short write shows in the count, and writing the rest
+    // brings out the system's reason ("No space left on device").
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    for (qint64 done = 0; written && done < bytes.size();) {
+        const qint64 step = file.write(bytes.constData() + done, bytes.size() - done);
+        written = step > 0;
+        done += std::max<qint64>(step, 0);
+    }
+    if (written && file.commit())
         return;
     const QString reason = file.errorString();
     file.cancelWriting();

@@ -1,0 +1,120 @@
+// The workspaces file when saving goes wrong: a directory the app may not write to, a full disk,
+// and the process killed in the middle of a save, again and again. The old file must survive
+// whole every time.
+#include "app/screens/add_workspace_manual_view.h"
+#include "file_faults.h"
+#include "shell_test_support.h"
+#include "workspaces_saver_lists.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <optional>
+
+#ifndef VEK_WORKSPACES_SAVER
+#error "VEK_WORKSPACES_SAVER must name the workspaces_saver executable"
+#endif
+
+using namespace vek::app;
+using vek::test::describe;
+using vek::test::manual;
+using vek::test::newId;
+using vek::test::run;
+
+class WorkspaceSaveFaultsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Adding a workspace by hand when the file cannot be written: the form shows the failure and
+    // stops being busy, the old file keeps every byte and no half-written file is left beside it;
+    // once the fault is gone, the same form saves.
+    void aFailedSaveIsShownAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("read-only directory") << u"read-only"_qs;
+        QTest::newRow("disk full") << u"disk full"_qs;
+    }
+
+    void aFailedSaveIsShownAndKeepsTheOldFile()
+    {
+        QFETCH(QString, fault);
+        vek::test::ShellStore store;
+        run(store->upsert(manual(newId(), u"Já salvo"_qs)));
+        const QString directory = store.directory.path();
+        const QString file = QDir(directory).filePath(WorkspaceStore::fileName());
+        const QByteArray before = vek::test::readBytes(file);
+        QVERIFY(!before.isEmpty());
+
+        AddWorkspaceManualState form;
+        form.setStore(store.get());
+        form.setProperty("name", u"Loja"_qs);
+        form.setProperty("url", u"https://loja.example.com"_qs);
+        form.setProperty("key", u"k"_qs);
+        const QFileDevice::Permissions writable = QFile::permissions(directory);
+        {
+            std::optional<vek::test::WithoutRootFileOverride> asUser;
+            std::optional<vek::test::FileSizeLimit> fullDisk;
+            if (fault == u"read-only"_qs) {
+                QVERIFY(QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                asUser.emplace();
+                QVERIFY(asUser->holds());
+            } else {
+                fullDisk.emplace(before.size() / 2);
+                QVERIFY(fullDisk->holds());
+            }
+            form.save();
+            QVERIFY(QTest::qWaitFor([&] { return !form.busy(); }, 30000));
+        }
+        QVERIFY(QFile::setPermissions(directory, writable));
+
+        QVERIFY(form.hasError());
+        QVERIFY2(form.errorText().contains(file), qPrintable(form.errorText()));
+        QCOMPARE(vek::test::readBytes(file), before);
+        QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{WorkspaceStore::fileName()});
+
+        form.save();
+        QVERIFY(QTest::qWaitFor([&] { return !form.busy(); }, 30000));
+        QVERIFY2(!form.hasError(), qPrintable(form.errorText()));
+        QCOMPARE(store.load().workspaces.size(), 2);
+    }
+
+    // workspaces_saver writes a short and a long list in turn without end; it is killed at a
+    // random moment, forty times over. Each time the file reads back as one list or the other,
+    // never as something between, and nothing is set aside as unreadable.
+    void killedWhileSavingTheFileIsTheOldOrTheNewList()
+    {
+        QTemporaryDir directory;
+        QVERIFY(directory.isValid());
+        const QStringList shortList = describe(vek::test::shortList());
+        const QStringList longList = describe(vek::test::longList());
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        int seenShort = 0;
+        int seenLong = 0;
+        for (int round = 0; round < 40; ++round) {
+            QProcess saver;
+            saver.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            saver.start(QStringLiteral(VEK_WORKSPACES_SAVER), {directory.path()});
+            QVERIFY2(saver.waitForReadyRead(30000), "the saver never saved");
+            QCOMPARE(saver.readLine().trimmed(), QByteArray("saved"));
+            QTest::qSleep(int(random.bounded(40))); // the saver goes on alone meanwhile
+            saver.kill();
+            QVERIFY(saver.waitForFinished(30000));
+
+            WorkspaceStore store({}, vek::test::providerFor(directory.path()));
+            const QStringList loaded = describe(run(store.loadAll()).workspaces);
+            QVERIFY2(loaded == shortList || loaded == longList,
+                     qPrintable(u"round %1 (seed %2): %3 workspaces read back"_qs.arg(round).arg(seed).arg(
+                         loaded.size())));
+            ++(loaded == shortList ? seenShort : seenLong);
+            QVERIFY(QDir(directory.path()).entryList({u"*.unreadable-*"_qs}, QDir::Files).isEmpty());
+        }
+        qInfo("after 40 kills: the short list %d times, the long list %d times", seenShort, seenLong);
+    }
+};
+
+QTEST_GUILESS_MAIN(WorkspaceSaveFaultsTest)
+#include "tst_workspace_save_faults.moc"
