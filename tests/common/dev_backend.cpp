@@ -39,6 +39,11 @@ bool DevBackend::start(int timeoutMs)
         args << QStringLiteral("--extra-contracts") << QString::number(m_options.extraContracts);
     if (!m_options.dataFile.isEmpty())
         args << QStringLiteral("--data") << m_options.dataFile;
+    const QString secretsLog = m_options.secretsLog.isEmpty()
+                                   ? qEnvironmentVariable("VEK_DEV_BACKEND_SECRETS_LOG")
+                                   : m_options.secretsLog;
+    if (!secretsLog.isEmpty())
+        args << QStringLiteral("--secrets-log") << secretsLog;
 
     m_process.start(node, args);
     if (!m_process.waitForStarted(timeoutMs)) {

@@ -20,6 +20,10 @@ public:
         QString password = QStringLiteral("vek-dev-password");
         int extraContracts = 0; // generated REST contracts added to the first project
         QString dataFile;       // empty: data in memory only
+        // The backend appends every session token it issues and every sync-target header value
+        // it receives here. Empty: the file named by VEK_DEV_BACKEND_SECRETS_LOG, if set, so a
+        // test can learn the secrets of a run of another test it starts.
+        QString secretsLog;
     };
 
     DevBackend();

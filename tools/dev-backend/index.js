@@ -2,7 +2,7 @@
 'use strict';
 // Varnholt dev backend: a local stand-in for varnholt_bff.
 //   node tools/dev-backend [--port N] [--key K] [--email E] [--password P] [--data FILE]
-//                          [--extra-contracts N] [--help]
+//                          [--extra-contracts N] [--secrets-log FILE] [--help]
 
 const { DEFAULTS } = require('./src/defaults');
 
@@ -17,6 +17,8 @@ Options:
   --password P          password of the demo user (default ${DEFAULTS.password})
   --data FILE           load data from FILE and save every change to it (default: memory only)
   --extra-contracts N   add N generated REST contracts to the first project (for big lists)
+  --secrets-log FILE    append every session token issued and every sync-target header value
+                        received to FILE, one per line (for tests that look for them elsewhere)
   --help                show this text
 
 The first line printed is "Varnholt dev backend listening on http://127.0.0.1:<port>".
@@ -33,6 +35,7 @@ function parseArgs(argv) {
     '--password': ['password', 'text'],
     '--data': ['dataFile', 'text'],
     '--extra-contracts': ['extraContracts', 'count'],
+    '--secrets-log': ['secretsLog', 'text'],
   };
   for (let i = 0; i < argv.length; i++) {
     let arg = argv[i];

@@ -9,6 +9,7 @@ const DEFAULTS = {
   password: 'vek-dev-password',
   dataFile: null,
   extraContracts: 0,
+  secretsLog: null,
   syncTimeoutMs: 15000,
 };
 

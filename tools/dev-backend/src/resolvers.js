@@ -3,6 +3,7 @@
 // execution) and sees only the data of the session's corporation.
 
 const crypto = require('node:crypto');
+const fs = require('node:fs');
 const { GraphQLError } = require('graphql');
 const { readTargetOperations } = require('./sync');
 
@@ -20,6 +21,11 @@ function requireText(value, what) {
 }
 
 function createRoot({ store, config, sessions, syncTimeoutMs }) {
+  // With --secrets-log, a test learns the secrets that went through here, to look for them in the
+  // app's files and output afterwards.
+  const recordSecret = (secret) => {
+    if (config.secretsLog) fs.appendFileSync(config.secretsLog, `${secret}\n`, { mode: 0o600 });
+  };
   const d = () => store.data;
 
   const findProject = (session, projectId) => {
@@ -116,6 +122,7 @@ function createRoot({ store, config, sessions, syncTimeoutMs }) {
       const emailOk = typeof email === 'string' && email.trim().toLowerCase() === config.email.trim().toLowerCase();
       if (!user || !emailOk || password !== config.password) fail('Credenciais inválidas');
       const token = crypto.randomBytes(24).toString('base64url');
+      recordSecret(token);
       sessions.set(token, { userId: user.id, corporationId: user.corporationId });
       return {
         id: user.id,
@@ -220,6 +227,7 @@ function createRoot({ store, config, sessions, syncTimeoutMs }) {
       }
       // The value itself is never echoed back.
       if (headerName && /[\r\n\0]/.test(input.authHeaderValue ?? '')) fail('Valor de cabeçalho inválido');
+      if (headerName && input.authHeaderValue) recordSecret(input.authHeaderValue);
       const t = {
         id: store.newId('target'),
         corporationId: session.corporationId,

@@ -111,4 +111,26 @@ describe('command line', () => {
     assert.equal(await countFirstProject(['--data', file, '--extra-contracts', '300']), plain + 300);
     fs.rmSync(dir, { recursive: true, force: true });
   });
+
+  it('records issued tokens and received header values with --secrets-log, and nothing else', async () => {
+    const dir = tempDir();
+    const file = path.join(dir, 'secrets');
+    const backend = await startBackend(['--secrets-log', file]);
+    try {
+      const first = await backend.login();
+      const api = await backend.session();
+      await api.call('createSyncTarget', {
+        input: syncTargetInput({ authHeaderName: 'X-Api-Key', authHeaderValue: 'valor-secreto-1' }),
+      });
+      await api.call('createSyncTarget', { input: syncTargetInput() });
+      const lines = fs.readFileSync(file, 'utf8').trimEnd().split('\n');
+      assert.equal(lines.length, 3);
+      assert.equal(lines[0], first.token);
+      assert.equal(lines[2], 'valor-secreto-1');
+      assert.equal(fs.statSync(file).mode & 0o777, 0o600);
+    } finally {
+      await backend.stop();
+      fs.rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });
