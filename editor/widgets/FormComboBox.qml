@@ -51,6 +51,9 @@ Item {
         bottomInset: 0
 
         Accessible.name: root.label
+        delegate: ComboBoxEntry {
+            comboBox: box
+        }
 
         onActivated: (index) => root.activated(index)
     }

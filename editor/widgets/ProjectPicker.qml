@@ -41,6 +41,9 @@ Rectangle {
         // Nothing shown, not even a hint, until the first choice.
         displayText: currentIndex < 0 ? "" : currentText
         implicitContentWidthPolicy: ComboBox.WidestText
+        delegate: ComboBoxEntry {
+            comboBox: box
+        }
 
         Accessible.name: "Projeto"
 

@@ -92,20 +92,6 @@ class JourneyTest : public QObject
         return true;
     }
 
-    // Clicks the item that shows text: for the entries of a drop-down's list, which Qt 6.4 leaves
-    // out of the accessibility tree.
-    [[nodiscard]] bool pressText(const QString &text)
-    {
-        settle();
-        QQuickItem *item = waitForText(text);
-        if (!item) {
-            qWarning("nothing on screen shows \"%s\"", qPrintable(text));
-            return false;
-        }
-        click(item);
-        return true;
-    }
-
     // Replaces what the field labelled label holds by typing text into it.
     [[nodiscard]] bool fill(const QString &label, const QString &text)
     {
@@ -134,7 +120,7 @@ private slots:
     {
         configureApplication();
         // As with a screen reader running: Qt then gives every control its accessible interface as
-        // it is made, the entries of a drop-down's list included, and the test finds them by name.
+        // it is made, and the test finds them by name.
         QAccessible::setActive(true);
         QVERIFY(dataDirectory.isValid());
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
@@ -184,7 +170,7 @@ private slots:
 
         // A project: its contracts with their badges, and its synchronisation panel.
         QVERIFY(press(u"Projeto"_qs));
-        QVERIFY(pressText(u"Loja Online"_qs));
+        QVERIFY(press(u"Loja Online"_qs));
         QVERIFY(waitFor(u"Buscar pedido"_qs));
         QVERIFY(findByText(window, u"API"_qs));
         QVERIFY(waitForText(u"Sincronização automática"_qs));
