@@ -9,6 +9,7 @@ IconButton {
     glyph: hidden ? Icons.visibilityOff : Icons.visibility
     tip: hidden ? "Mostrar" : "Ocultar"
     iconColor: Theme.dimmedText
-    // Tab goes from field to field; the toggle is reached by the pointer.
+    // Tab reaches it right after its field, where it is drawn, so the keyboard can show the text
+    // too; a click does not take the focus, so the caret stays in the field.
     focusPolicy: Qt.TabFocus
 }

@@ -30,6 +30,8 @@ Dialog {
     padding: 24
     topPadding: 8
 
+    // The keyboard starts in the first field, so the form can be filled without the pointer.
+    onOpened: nameField.input.forceActiveFocus(Qt.TabFocusReason)
     onClosed: {
         const record = _result;
         _result = null;
@@ -62,6 +64,8 @@ Dialog {
             spacing: 12
 
             FormField {
+                id: nameField
+
                 label: "Nome do exemplo"
                 text: form.name
                 onEdited: (text) => form.name = text

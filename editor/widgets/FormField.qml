@@ -103,6 +103,11 @@ Item {
 
             Accessible.name: root.label
 
+            // Tab and Shift+Tab move between the fields as in any other input, instead of
+            // inserting a tab character: the shapes are free-form text, indented with spaces.
+            Keys.onTabPressed: (event) => area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            Keys.onBacktabPressed: (event) => area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
             onTextChanged: {
                 if (text !== root.text)
                     root.edited(text);

@@ -134,6 +134,7 @@ Dialog {
             spacing: 12
 
             TargetField {
+                id: nameField
                 objectName: "nameField"
                 label: "Nome (ex: korrimo_bff)"
                 text: form.name
@@ -216,6 +217,8 @@ Dialog {
         }
     }
 
+    // The keyboard starts in the first field, so the form can be filled without the pointer.
+    onOpened: nameField.input.forceActiveFocus(Qt.TabFocusReason)
     onClosed: {
         // Assigned rather than cleared, which also drops the input's undo history.
         authHeaderValueField.input.text = "";
