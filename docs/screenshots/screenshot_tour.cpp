@@ -1,0 +1,218 @@
+// Walks the real application window against the local backend and saves the pictures of the
+// README's tour. Not a test: docs/screenshots/take builds and runs it on demand, inside the same
+// private session as the tests (own D-Bus and keyring, Xvfb display, throw-away home).
+//
+//     screenshot_tour OUTPUT_DIRECTORY [--hold]
+//
+// --hold keeps the window open on the editor after the walk, until the process is ended: the
+// accessibility check (tests/a11y) reads the editor's tree over AT-SPI from it.
+#include "app/app_setup.h"
+#include "app/services/workspace_store.h"
+#include "common/dev_backend.h"
+#include "common/quick_helpers.h"
+#include "app/store_test_support.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace vek::app;
+using namespace vek::test;
+
+namespace {
+
+constexpr int patience = 30000;
+
+// Thrown when the walk cannot go on: what was expected on screen and never came.
+struct Stuck
+{
+    QString what;
+};
+
+class Tour
+{
+public:
+    Tour(QQuickWindow *window, QString outputDirectory)
+        : m_window(window)
+        , m_output(std::move(outputDirectory))
+    {
+    }
+
+    QQuickWindow *window() const { return m_window; }
+    QObject *pages() const { return m_window->findChild<QObject *>(QStringLiteral("pages")); }
+
+    // Waits until page transitions and animations have ended and a whole frame has been drawn
+    // since, so neither a click nor a picture catches anything half-way.
+    void settle()
+    {
+        if (!QTest::qWaitFor([&] { return !pages()->property("busy").toBool(); }, patience))
+            throw Stuck{QStringLiteral("the pages to stop moving")};
+        QTest::qWait(400); // the longest transition of a dialog or the snack bar
+        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
+        m_window->update();
+        if (!QTest::qWaitFor([&] { return frames.count() > 0; }, patience))
+            throw Stuck{QStringLiteral("a frame")};
+    }
+
+    QQuickItem *waitFor(const QString &name)
+    {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = findByAccessibleName(m_window, name)) != nullptr; }, patience))
+            throw Stuck{name};
+        return item;
+    }
+
+    void press(const QString &name)
+    {
+        settle();
+        click(waitFor(name));
+    }
+
+    // The input of the labelled field. Found through the field rather than by accessible name:
+    // with a screen reader connected (the accessibility check holds the window open under one),
+    // Qt 6.4 blanks the accessible name of a password field.
+    QQuickItem *field(const QString &label)
+    {
+        QQuickItem *input = nullptr;
+        const auto labelled = [&] {
+            QQuickItem *field = findItem(m_window, [&](QQuickItem *item) {
+                return item->property("label").toString() == label && item->property("input").isValid();
+            });
+            input = field ? field->property("input").value<QQuickItem *>() : nullptr;
+            return input != nullptr;
+        };
+        if (!QTest::qWaitFor(labelled, patience))
+            throw Stuck{label};
+        return input;
+    }
+
+    void fill(const QString &label, const QString &text)
+    {
+        QQuickItem *input = field(label);
+        click(input);
+        pressKey(m_window, Qt::Key_A, Qt::ControlModifier);
+        pressKey(m_window, Qt::Key_Backspace);
+        typeInto(input, text);
+    }
+
+    void save(const QString &fileName)
+    {
+        settle();
+        const QImage image = m_window->grabWindow();
+        const QString path = QDir(m_output).filePath(fileName);
+        if (image.isNull() || !image.save(path))
+            throw Stuck{QStringLiteral("a picture saved as ") + path};
+        std::printf("saved %s\n", qPrintable(path));
+    }
+
+private:
+    QQuickWindow *m_window;
+    QString m_output;
+};
+
+void walk(Tour &tour, const DevBackend &backend)
+{
+    // The gate, with the local backend's address and key typed under "Avançado".
+    tour.waitFor(QStringLiteral("E-mail"));
+    tour.press(QStringLiteral("Avançado"));
+    tour.fill(QStringLiteral("URL do varnholt_bff"), backend.baseUrl());
+    tour.fill(QStringLiteral("Varnholt Key"), backend.key());
+    tour.fill(QStringLiteral("E-mail"), backend.email());
+    tour.fill(QStringLiteral("Senha"), backend.password());
+    tour.save(QStringLiteral("gate.png"));
+    tour.press(QStringLiteral("Entrar"));
+
+    // The workspace list with the new workspace.
+    tour.waitFor(QStringLiteral("Ana Demo"));
+    tour.save(QStringLiteral("workspace-list.png"));
+
+    // Signed in again through the login dialog; a project and one of its contracts.
+    tour.press(QStringLiteral("Ana Demo"));
+    tour.waitFor(QStringLiteral("Cancelar"));
+    tour.fill(QStringLiteral("E-mail"), backend.email());
+    tour.fill(QStringLiteral("Senha"), backend.password());
+    tour.press(QStringLiteral("Entrar"));
+    tour.waitFor(QStringLiteral("Sair"));
+    tour.press(QStringLiteral("Projeto"));
+    tour.press(QStringLiteral("Loja Online"));
+    tour.press(QStringLiteral("Buscar pedido"));
+    tour.waitFor(QStringLiteral("Editar contrato"));
+    tour.save(QStringLiteral("editor.png"));
+
+    // The contract form, opened on the selected contract, then left with nothing.
+    tour.press(QStringLiteral("Editar contrato"));
+    tour.waitFor(QStringLiteral("Nome do contrato"));
+    tour.save(QStringLiteral("contract-form.png"));
+    tour.press(QStringLiteral("Cancelar"));
+
+    // A run of the project's target against the backend's own schema: the panel, the summary in
+    // the snack bar and the contracts it made.
+    tour.press(QStringLiteral("Sincronizar"));
+    if (!QTest::qWaitFor(
+            [&] {
+                return findItem(tour.window(), [](QQuickItem *item) {
+                           return accessibleName(item).startsWith(QStringLiteral("Este servidor (dev backend): "));
+                       }) != nullptr;
+            },
+            patience))
+        throw Stuck{QStringLiteral("the summary of the run")};
+    tour.waitFor(QStringLiteral("Query.projects"));
+    tour.save(QStringLiteral("sync-panel.png"));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication application(argc, argv);
+    const bool hold = argc == 3 && qstrcmp(argv[2], "--hold") == 0;
+    if (argc != 2 && !hold) {
+        std::fprintf(stderr, "usage: %s OUTPUT_DIRECTORY [--hold]\n", argv[0]);
+        return 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    configureApplication();
+    // The walk finds controls by their accessible names, as the journey test does.
+    QAccessible::setActive(true);
+
+    DevBackend backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "the local backend did not start: %s\n", qPrintable(backend.errorString()));
+        return 1;
+    }
+    QTemporaryDir data;
+    WorkspaceStore store(SecureSecretStore(QStringLiteral("Varnholt Vek screenshots ") +
+                                           QUuid::createUuid().toString(QUuid::WithoutBraces)),
+                         providerFor(data.path()));
+    QQmlApplicationEngine engine;
+    if (!loadRootWindow(engine, &store))
+        return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return 1;
+
+    Tour tour(window, output);
+    try {
+        walk(tour, backend);
+    } catch (const Stuck &stuck) {
+        window->grabWindow().save(QDir(output).filePath(QStringLiteral("stuck.png")));
+        std::fprintf(stderr, "the walk got stuck waiting for: %s (the window is in stuck.png)\n",
+                     qPrintable(stuck.what));
+        return 1;
+    }
+    if (hold) {
+        std::printf("holding the editor open\n");
+        std::fflush(stdout);
+        return QGuiApplication::exec();
+    }
+    return 0;
+}
