@@ -17,6 +17,9 @@ packages=(
   # clang, so named here), and llvm-symbolizer for readable stacks in sanitizer reports.
   clang libclang-rt-14-dev llvm
   fontconfig fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji
+  # The accessibility check (tests/a11y): the AT-SPI bus and registry, and Debian's Python with
+  # the Atspi bindings to read the running app's tree over it.
+  at-spi2-core gir1.2-atspi-2.0 python3-gi python3
 )
 # The local backend needs Node (Debian 12 ships 18, which is enough) and npm.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -1,0 +1,266 @@
+#!/usr/bin/python3
+"""Reads the running application's accessibility tree over AT-SPI, the way a screen reader does.
+
+Starts the real executable on a fresh home and data directory with Qt's AT-SPI bridge on, and checks
+that the sign-in gate's fields, buttons and texts are in the tree with their names, roles and states,
+pressing its buttons through their accessible actions. With --editor-driver it also checks the editor,
+in the root window that the screenshot driver walks there against the local backend and holds open
+(typing over AT-SPI needs key synthesis, which Xvfb without a window manager does not deliver), and
+chooses a project and a contract through their accessible actions. --dump prints each tree checked.
+
+Run inside the private test session (tools/test-session.sh): the session's D-Bus starts the
+accessibility bus on demand, and the window needs its Xvfb display.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import warnings
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Atspi 2.46 marks the per-interface getters deprecated in favour of the same calls on the node.
+warnings.simplefilter("ignore", DeprecationWarning)
+
+PATIENCE = 60.0
+
+
+class CheckFailed(Exception):
+    pass
+
+
+def states_of(node):
+    states = node.get_state_set()
+    names = []
+    for state in ("enabled", "sensitive", "focusable", "focused", "showing", "checked", "selected", "editable"):
+        if states.contains(getattr(Atspi.StateType, state.upper())):
+            names.append(state)
+    return names
+
+
+def walk(node, depth=0, out=None):
+    """Every node below node as (depth, node), depth first, in the order the tree gives."""
+    if out is None:
+        out = []
+    out.append((depth, node))
+    try:
+        count = node.get_child_count()
+    except gi.repository.GLib.Error:
+        return out
+    for i in range(count):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            walk(child, depth + 1, out)
+    return out
+
+
+def describe(node):
+    return f"{node.get_role_name()} \"{node.get_name()}\" [{','.join(states_of(node))}]"
+
+
+def dump(app, title):
+    print(f"--- {title}")
+    for depth, node in walk(app):
+        if depth == 0 or node.get_state_set().contains(Atspi.StateType.SHOWING):
+            print("  " * depth + describe(node))
+    sys.stdout.flush()
+
+
+def showing(app):
+    return [node for _, node in walk(app) if node.get_state_set().contains(Atspi.StateType.SHOWING)]
+
+
+def find(app, name, roles=None):
+    for node in showing(app):
+        if node.get_name() == name and (roles is None or node.get_role_name() in roles):
+            return node
+    return None
+
+
+def wait_for(app, name, roles=None, timeout=PATIENCE):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        node = find(app, name, roles)
+        if node is not None:
+            return node
+        time.sleep(0.2)
+    raise CheckFailed(f"nothing showing is called \"{name}\"" + (f" with a role of {roles}" if roles else ""))
+
+
+def expect(app, name, roles, states=("enabled",)):
+    node = wait_for(app, name, roles)
+    have = states_of(node)
+    missing = [s for s in states if s not in have]
+    if missing:
+        raise CheckFailed(f"{describe(node)}: not {', '.join(missing)}")
+    return node
+
+
+def act(node, action):
+    count = node.get_n_actions()
+    names = [node.get_action_name(i) for i in range(count)]
+    if action not in names:
+        raise CheckFailed(f"{describe(node)} offers no \"{action}\" action (only {names})")
+    if not node.do_action(names.index(action)):
+        raise CheckFailed(f"{describe(node)}: its action \"{action}\" failed")
+
+
+def press(node):
+    act(node, "Press")
+
+
+def password_field(app, after):
+    """The hidden input drawn right after the input named after. Qt 6.4's bridge blanks every name
+    of a password field over AT-SPI, so the field cannot be found by its label."""
+    previous = wait_for(app, after)
+    parent = previous.get_parent()
+    field = parent.get_child_at_index(previous.get_index_in_parent() + 1)
+    if field is None or field.get_role_name() != "password text":
+        raise CheckFailed(f"no password field right after \"{after}\"")
+    return field
+
+
+def find_app(process):
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        if process.poll() is not None:
+            raise CheckFailed(f"the application ended at once (exit status {process.returncode})")
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_process_id() == process.pid:
+                return app
+        time.sleep(0.2)
+    raise CheckFailed("the application never appeared on the accessibility bus")
+
+
+def check_gate(app, show_tree):
+    # The gate checks for an earlier sign-in first; the form follows.
+    wait_for(app, "E-mail", ("text", "entry"))
+    if show_tree:
+        dump(app, "the sign-in gate")
+    expect(app, "Varnholt Vek", ("label", "heading"), ())
+    expect(app, "Entre com sua conta Varnholt Platform para continuar.", ("label",), ())
+    expect(app, "E-mail", ("text", "entry"), ("enabled", "editable", "focusable"))
+    password = password_field(app, after="E-mail")
+    missing = [s for s in ("enabled", "editable", "focusable") if s not in states_of(password)]
+    if missing:
+        raise CheckFailed(f"the password field is not {', '.join(missing)}")
+    expect(app, "Entrar", ("push button",), ("enabled", "sensitive", "focusable"))
+    expect(app, "Mostrar", ("push button",), ("enabled",))
+    # A button that shows and hides the section: Qt reports a checkable button as a check box,
+    # checked while the section is open.
+    advanced = expect(app, "Avançado", ("check box", "toggle button"), ("enabled", "focusable"))
+    if "checked" in states_of(advanced):
+        raise CheckFailed("\"Avançado\" should start collapsed (not checked)")
+    if find(app, "URL do varnholt_bff") is not None:
+        raise CheckFailed("\"Avançado\" should start collapsed")
+
+    # "Entrar" with nothing typed, pressed over AT-SPI: the form's message is in the tree.
+    press(find(app, "Entrar", ("push button",)))
+    expect(app, "Preencha URL, chave, e-mail e senha.", ("label",), ())
+
+    press(advanced)
+    expect(app, "URL do varnholt_bff", ("text", "entry"), ("enabled", "editable"))
+    password_field(app, after="URL do varnholt_bff")
+    if "checked" not in states_of(find(app, "Avançado")):
+        raise CheckFailed("\"Avançado\" does not report itself expanded (checked)")
+
+
+def check_editor(app, show_tree):
+    # The driver has walked to the editor of "Loja Online" and run its synchronisation.
+    expect(app, "Sair", ("push button",))
+    expect(app, "Novo Contrato", ("push button",))
+    expect(app, "Sincronização automática", ("label",), ())
+    expect(app, "Sincronizar", ("push button",))
+
+    # The project drop-down, named, showing the project the driver chose through the entry's name.
+    expect(app, "Projeto", ("combo box",), ("enabled", "focusable"))
+
+    # A contract chosen through its row's action shows its detail and its actions.
+    press(wait_for(app, "Buscar pedido"))
+    expect(app, "Editar contrato", ("push button",))
+    expect(app, "Excluir contrato", ("push button",))
+    expect(app, "Adicionar", ("push button",))
+    if show_tree:
+        dump(app, "the editor: \"Loja Online\" chosen, \"Buscar pedido\" selected, after a synchronisation run")
+
+
+def fresh_environment(root):
+    env = dict(os.environ)
+    env["HOME"] = os.path.join(root, "home")
+    env["XDG_DATA_HOME"] = os.path.join(root, "home", ".local", "share")
+    env["XDG_CONFIG_HOME"] = os.path.join(root, "home", ".config")
+    env["XDG_CACHE_HOME"] = os.path.join(root, "home", ".cache")
+    for directory in (env["XDG_DATA_HOME"], env["XDG_CONFIG_HOME"], env["XDG_CACHE_HOME"]):
+        os.makedirs(directory, exist_ok=True)
+    env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    # The app finds the accessibility bus through the session bus, as a desktop session's apps do.
+    env.pop("AT_SPI_BUS_ADDRESS", None)
+    return env
+
+
+def stop(process):
+    if process is not None and process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("executable", help="the application")
+    parser.add_argument("--editor-driver", metavar="SCREENSHOT_TOUR",
+                        help="also check the editor, in the window this driver walks there and holds")
+    parser.add_argument("--dump", action="store_true", help="print each tree checked")
+    args = parser.parse_args()
+
+    root = tempfile.mkdtemp(prefix="vek-atspi-")
+    processes = []
+    try:
+        app_process = subprocess.Popen([args.executable], env=fresh_environment(root))
+        processes.append(app_process)
+        app = find_app(app_process)
+        # Qt's tree changes as pages come and go: read it fresh every time.
+        app.set_cache_mask(Atspi.Cache.NONE)
+        check_gate(app, args.dump)
+        stop(app_process)
+
+        if args.editor_driver:
+            pictures = os.path.join(root, "pictures")
+            os.makedirs(pictures)
+            driver = subprocess.Popen([args.editor_driver, pictures, "--hold"], env=fresh_environment(root),
+                                      stdout=subprocess.PIPE, text=True)
+            processes.append(driver)
+            # It walks the real window as the journey test does, then says it holds the editor.
+            for line in driver.stdout:
+                if line.startswith("holding"):
+                    break
+            else:
+                raise CheckFailed(f"the driver ended before reaching the editor (exit status {driver.wait()})")
+            editor = find_app(driver)
+            editor.set_cache_mask(Atspi.Cache.NONE)
+            check_editor(editor, args.dump)
+        print("accessibility tree checked")
+        return 0
+    except CheckFailed as failure:
+        print(f"FAIL: {failure}", file=sys.stderr)
+        return 1
+    finally:
+        for process in processes:
+            stop(process)
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
