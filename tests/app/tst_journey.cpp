@@ -43,8 +43,10 @@ class JourneyTest : public QObject
     void start()
     {
         engine.reset();
+        // tst_secrets_after_journey names a directory of its own, to search what is left there.
+        const QString kept = qEnvironmentVariable("VEK_JOURNEY_DATA_DIR");
         store = std::make_unique<WorkspaceStore>(SecureSecretStore(keychainService),
-                                                 providerFor(dataDirectory.path()));
+                                                 providerFor(kept.isEmpty() ? dataDirectory.path() : kept));
         engine = std::make_unique<QQmlApplicationEngine>();
         QVERIFY(loadRootWindow(*engine, store.get()));
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
