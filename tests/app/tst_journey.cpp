@@ -66,13 +66,7 @@ class JourneyTest : public QObject
         QTRY_VERIFY(frames.count() > 0);
     }
 
-    QQuickItem *waitFor(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        (void)QTest::qWaitFor([&] { return (item = findByAccessibleName(window, name)) != nullptr; },
-                              patience);
-        return item;
-    }
+    QQuickItem *waitFor(const QString &name) { return waitForAccessibleName(window, name, patience); }
 
     QQuickItem *waitForText(const QString &text)
     {

@@ -97,13 +97,7 @@ class KeyboardTest : public QObject
         QTRY_VERIFY(frames.count() > 0);
     }
 
-    QQuickItem *waitFor(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        (void)QTest::qWaitFor([&] { return (item = findByAccessibleName(window, name)) != nullptr; },
-                              patience);
-        return item;
-    }
+    QQuickItem *waitFor(const QString &name) { return waitForAccessibleName(window, name, patience); }
 
     // Reaches a form through the control's accessible "Press" action: how the form is reached is
     // not what these tests are about, and the action does not depend on where the pointer is.

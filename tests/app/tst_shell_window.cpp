@@ -70,12 +70,7 @@ class ShellWindowTest : public QObject
     // every click, until its exit transition ends.
     bool dialogGone() const { return !window->findChild<QObject *>(u"workspaceLoginDialog"_qs); }
 
-    QQuickItem *waitForAccessible(const QString &name)
-    {
-        QQuickItem *item = nullptr;
-        (void)QTest::qWaitFor([&] { return (item = findByAccessibleName(window, name)) != nullptr; }, 30000);
-        return item;
-    }
+    QQuickItem *waitForAccessible(const QString &name) { return waitForAccessibleName(window, name, 30000); }
 
     // Replaces what an input holds by typing, as a person would.
     void retype(const QString &accessibleName, const QString &text)

@@ -101,6 +101,13 @@ QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name)
     return findInAccessibleTree(QAccessible::queryAccessibleInterface(window), name);
 }
 
+QQuickItem *waitForAccessibleName(QQuickWindow *window, const QString &name, int timeoutMs)
+{
+    QQuickItem *item = nullptr;
+    (void)QTest::qWaitFor([&] { return (item = findByAccessibleName(window, name)) != nullptr; }, timeoutMs);
+    return item;
+}
+
 QQuickItem *findByObjectName(QQuickWindow *window, const QString &name)
 {
     return findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });

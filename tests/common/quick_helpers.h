@@ -28,6 +28,8 @@ QQuickItem *findByText(QQuickWindow *window, const QString &text);
 
 // Visible item whose accessible name equals name.
 QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name);
+// The same, once it shows up within timeoutMs; nullptr when it never does.
+QQuickItem *waitForAccessibleName(QQuickWindow *window, const QString &name, int timeoutMs);
 
 // Visible item with this objectName.
 QQuickItem *findByObjectName(QQuickWindow *window, const QString &name);
