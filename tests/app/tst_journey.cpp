@@ -57,10 +57,12 @@ class JourneyTest : public QObject
     QObject *pages() const { return window->findChild<QObject *>(QStringLiteral("pages")); }
     int depth() const { return pages()->property("depth").toInt(); }
 
-    // Waits for a page transition to end and the frame after it, so clicks land where things are.
+    // Waits for page and popup transitions to end and the frame after them, so clicks and keys
+    // land where things are.
     void settle()
     {
         QTRY_VERIFY_WITH_TIMEOUT(!pages()->property("busy").toBool(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(popupsAtRest(window), patience);
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         window->update();
         QTRY_VERIFY(frames.count() > 0);
@@ -91,6 +93,7 @@ class JourneyTest : public QObject
     // Replaces what the field labelled label holds by typing text into it.
     [[nodiscard]] bool fill(const QString &label, const QString &text)
     {
+        settle();
         QQuickItem *input = waitFor(label);
         if (!input) {
             qWarning("no field \"%s\" on screen", qPrintable(label));
@@ -253,6 +256,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(findByObjectName(window, u"userLabel"_qs), patience);
         QCOMPARE(depth(), 2);
         QVERIFY(waitFor(u"Sair"_qs));
+
+        // A synchronisation target whose header carries a secret of its own: the form takes it,
+        // and the panel lists the target once the backend has it. The page opens on no project,
+        // so the workspace's own project is chosen first.
+        QVERIFY(press(u"Projeto"_qs));
+        QVERIFY(press(u"Pagamentos"_qs));
+        QVERIFY(press(u"Novo Alvo"_qs));
+        QVERIFY(fill(u"Nome (ex: korrimo_bff)"_qs, u"Alvo com chave"_qs));
+        QVERIFY(fill(u"URL base (ex: https://api.exemplo.com.br)"_qs, backend.baseUrl()));
+        QVERIFY(fill(u"Nome do header de autenticação (ex: X-Varnholt-Key)"_qs, u"X-Varnholt-Key"_qs));
+        QVERIFY(fill(u"Valor do header"_qs, u"journey-header-value-"_qs + QUuid::createUuid().toString(QUuid::Id128)));
+        QVERIFY(press(u"Salvar"_qs));
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window,
+                                          [](QQuickItem *item) {
+                                              return item->objectName().startsWith(u"targetRow:"_qs)
+                                                  && item->property("name").toString() == u"Alvo com chave"_qs;
+                                          }),
+                                 patience);
     }
 };
 

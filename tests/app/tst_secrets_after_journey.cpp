@@ -79,6 +79,7 @@ private slots:
         }
         // Without them the search below would prove nothing about tokens.
         QVERIFY2(tokens >= 2, "the backends recorded fewer session tokens than the journey signs in");
+        QVERIFY2(headerValues >= 1, "the backends recorded no header value of the target the journey creates");
         qInfo("looking for %lld secrets: %d session tokens, %d header values, the key, the password",
               qlonglong(secrets.size()), tokens, headerValues);
 

@@ -39,14 +39,9 @@ bool isShown(QQuickItem *item)
 
 QQuickItem *findItem(QQuickWindow *window, const std::function<bool(QQuickItem *)> &pred)
 {
+    // Popups (dialogs, menus) are drawn by the overlay, which is itself below the content item.
     const auto items = allItems(window->contentItem());
     for (QQuickItem *item : items) {
-        if (isShown(item) && pred(item))
-            return item;
-    }
-    // Popups (dialogs, menus) live in the overlay, which is a child of the content item's parent.
-    const auto overlayItems = allItems(window->contentItem()->parentItem());
-    for (QQuickItem *item : overlayItems) {
         if (isShown(item) && pred(item))
             return item;
     }
@@ -59,6 +54,20 @@ QQuickItem *findByText(QQuickWindow *window, const QString &text)
         const QVariant value = item->property("text");
         return value.isValid() && value.toString() == text;
     });
+}
+
+bool popupsAtRest(QQuickWindow *window)
+{
+    // A popup is a QObject child of whatever declared or created it, somewhere in the item tree.
+    const auto items = allItems(window->contentItem());
+    for (QQuickItem *item : items) {
+        for (QObject *child : item->children()) {
+            if (child->inherits("QQuickPopup")
+                && child->property("visible").toBool() != child->property("opened").toBool())
+                return false;
+        }
+    }
+    return true;
 }
 
 QString accessibleName(QQuickItem *item)

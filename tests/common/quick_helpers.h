@@ -41,6 +41,10 @@ int accessibleRole(QQuickItem *item);
 // True when the item and all its ancestors are visible with non-zero opacity.
 bool isShown(QQuickItem *item);
 
+// True when no popup (dialog, menu, drop-down) is opening or closing: each is either hidden or
+// fully open. While one moves, what is under a click is not where it will be.
+bool popupsAtRest(QQuickWindow *window);
+
 // A left click at the centre of the item, in window coordinates.
 void click(QQuickItem *item);
 
