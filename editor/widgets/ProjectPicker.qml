@@ -46,6 +46,8 @@ Rectangle {
         }
 
         Accessible.name: "Projeto"
+        // A screen reader opens the list as a click does; its entries then offer their own Press.
+        Accessible.onPressAction: box.popup.open()
 
         // Giving the box a new model moves it to the first entry; the page's value still rules.
         onModelChanged: currentIndex = Qt.binding(() => root.selectedIndex)

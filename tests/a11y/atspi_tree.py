@@ -182,7 +182,9 @@ def check_editor(app, show_tree):
     expect(app, "Sincronizar", ("push button",))
 
     # The project drop-down, named, showing the project the driver chose through the entry's name.
-    expect(app, "Projeto", ("combo box",), ("enabled", "focusable"))
+    # Pressed over AT-SPI it opens its list; choosing the same project there reloads its contracts.
+    press(expect(app, "Projeto", ("combo box",), ("enabled", "focusable")))
+    press(expect(app, "Loja Online", ("menu item",)))
 
     # A contract chosen through its row's action shows its detail and its actions.
     press(wait_for(app, "Buscar pedido"))
