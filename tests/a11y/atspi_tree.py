@@ -15,6 +15,7 @@ accessibility bus on demand, and the window needs its Xvfb display.
 import argparse
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -209,14 +210,28 @@ def fresh_environment(root):
     return env
 
 
+def start(command, **options):
+    # A process group of its own, so that stopping it also stops what it started: the driver's
+    # local backend would otherwise outlive it, since a terminated driver runs no destructors.
+    return subprocess.Popen(command, start_new_session=True, **options)
+
+
 def stop(process):
-    if process is not None and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait()
+    if process is None or process.returncode is not None:
+        return
+    try:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGKILL)
+        process.wait()
+    except ProcessLookupError:
+        process.wait()
+    # Its children may still be ending; they are gone once the group has no member left.
+    try:
+        os.killpg(process.pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def main():
@@ -230,7 +245,7 @@ def main():
     root = tempfile.mkdtemp(prefix="vek-atspi-")
     processes = []
     try:
-        app_process = subprocess.Popen([args.executable], env=fresh_environment(root))
+        app_process = start([args.executable], env=fresh_environment(root))
         processes.append(app_process)
         app = find_app(app_process)
         # Qt's tree changes as pages come and go: read it fresh every time.
@@ -241,8 +256,8 @@ def main():
         if args.editor_driver:
             pictures = os.path.join(root, "pictures")
             os.makedirs(pictures)
-            driver = subprocess.Popen([args.editor_driver, pictures, "--hold"], env=fresh_environment(root),
-                                      stdout=subprocess.PIPE, text=True)
+            driver = start([args.editor_driver, pictures, "--hold"], env=fresh_environment(root),
+                           stdout=subprocess.PIPE, text=True)
             processes.append(driver)
             # It walks the real window as the journey test does, then says it holds the editor.
             for line in driver.stdout:
