@@ -56,7 +56,9 @@ public:
     {
         if (!QTest::qWaitFor([&] { return !pages()->property("busy").toBool(); }, patience))
             throw Stuck{QStringLiteral("the pages to stop moving")};
-        QTest::qWait(400); // the longest transition of a dialog or the snack bar
+        if (!QTest::qWaitFor([&] { return popupsAtRest(m_window); }, patience))
+            throw Stuck{QStringLiteral("the dialogs and menus to stop moving")};
+        QTest::qWait(400); // the snack bar's transition, which is no popup
         QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
         m_window->update();
         if (!QTest::qWaitFor([&] { return frames.count() > 0; }, patience))
@@ -97,6 +99,7 @@ public:
 
     void fill(const QString &label, const QString &text)
     {
+        settle();
         QQuickItem *input = field(label);
         click(input);
         pressKey(m_window, Qt::Key_A, Qt::ControlModifier);
