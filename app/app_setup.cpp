@@ -40,4 +40,20 @@ bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store)
     return !engine.rootObjects().isEmpty();
 }
 
+int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded)
+{
+    QGuiApplication application(argc, argv);
+    configureApplication();
+    checkPlatformServices();
+
+    // Declared before the engine so that it outlives every screen that uses it.
+    WorkspaceStore store;
+    QQmlApplicationEngine engine;
+    if (!loadRootWindow(engine, &store))
+        return 2;
+    if (onLoaded)
+        onLoaded(engine.rootObjects().constFirst());
+    return QGuiApplication::exec();
+}
+
 } // namespace vek::app

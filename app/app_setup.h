@@ -1,6 +1,8 @@
 #pragma once
 
-class QGuiApplication;
+#include <functional>
+
+class QObject;
 class QQmlApplicationEngine;
 
 namespace vek::app {
@@ -19,5 +21,10 @@ void checkPlatformServices();
 // Loads the root window into the engine, with the store that every screen uses; the store must
 // outlive the engine. Returns false when the window could not be created.
 bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store);
+
+// The whole life of the application: sets it up, loads the root window and runs the event loop
+// until the window closes; returns the exit code. onLoaded, when given, sees the root window once
+// it exists (a start-up measurement hooks in there without the application knowing of it).
+int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded = {});
 
 } // namespace vek::app

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 // GCC 12 warns about members left to their defaults even in designated initialisers.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
