@@ -70,10 +70,18 @@ fy_node *resolved(fy_node *node)
     return node && fy_node_is_alias(node) ? fy_node_resolve_alias(node) : node;
 }
 
+// What the walk below may still visit: nodes, and bytes of scalar text.
+struct WalkBudget
+{
+    qint64 nodes = nodeBudget;
+    qint64 textBytes = textBudget;
+};
+
 // Walks the whole tree with every alias followed, as a general YAML reader that builds the tree
-// would, but without building it: false as soon as the node budget or the depth is exceeded, or an
-// alias names no anchor. After a true answer the lookups below cannot visit more than the budget.
-bool walkWithinBudget(fy_node *node, int depth, qint64 &budget)
+// would, but without building it: false as soon as the node or text budget or the depth is
+// exceeded, or an alias names no anchor. After a true answer the lookups below cannot visit, nor
+// copy, more than the budget.
+bool walkWithinBudget(fy_node *node, int depth, WalkBudget &budget)
 {
     if (!node)
         return true; // an absent value, read as null
@@ -82,11 +90,15 @@ bool walkWithinBudget(fy_node *node, int depth, qint64 &budget)
         if (!node)
             return false;
     }
-    if (--budget < 0 || depth > maxDepth)
+    if (--budget.nodes < 0 || depth > maxDepth)
         return false;
     switch (fy_node_get_type(node)) {
-    case FYNT_SCALAR:
-        return true;
+    case FYNT_SCALAR: {
+        size_t length = 0;
+        fy_node_get_scalar(node, &length);
+        budget.textBytes -= qint64(length);
+        return budget.textBytes >= 0;
+    }
     case FYNT_SEQUENCE: {
         void *iter = nullptr;
         while (fy_node *item = fy_node_sequence_iterate(node, &iter)) {
@@ -323,7 +335,7 @@ ReadResult fromYamlText(QByteArrayView bytes)
     }
 
     fy_node *root = fy_document_root(document.get());
-    qint64 budget = nodeBudget;
+    WalkBudget budget;
     if (!walkWithinBudget(root, 0, budget))
         return unreadable();
 

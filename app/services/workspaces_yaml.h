@@ -16,6 +16,10 @@ inline constexpr qint64 maxFileSize = 1024 * 1024;
 // holds at most about one node per byte without aliases, so only alias expansion (an "alias bomb")
 // or an alias cycle reaches this.
 inline constexpr qint64 nodeBudget = 2'000'000;
+// Bytes of scalar text in the walked tree (aliases followed). Without aliases a file holds at most
+// maxFileSize of them; an alias to a long scalar copies it once per alias when the entries are
+// read, so a small file could otherwise make gigabytes of names.
+inline constexpr qint64 textBudget = 4 * maxFileSize;
 // Nesting depth of the walked tree (aliases followed) beyond which the file is unreadable.
 inline constexpr int maxDepth = 256;
 

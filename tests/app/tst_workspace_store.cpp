@@ -43,6 +43,16 @@ QByteArray aliasBomb()
     return text;
 }
 
+// Few nodes, but every entry's name an alias to one 300 KB scalar: read entry by entry, the
+// names alone would take gigabytes.
+QByteArray aliasTextBlowUp()
+{
+    QByteArray text = "long: &n \"" + QByteArray(300 * 1024, 'n') + "\"\nvarnholt_vek:\n  workspaces:\n";
+    for (int i = 0; i < 2000; ++i)
+        text += "    - {id: x, name: *n}\n";
+    return text;
+}
+
 } // namespace
 
 class WorkspaceStoreTest : public QObject
@@ -174,6 +184,7 @@ private slots:
         QTest::newRow("empty file") << std::optional(QByteArray());
         QTest::newRow("only a comment") << std::optional(QByteArray("# nothing yet\n"));
         QTest::newRow("alias bomb") << std::optional(aliasBomb());
+        QTest::newRow("alias text blow-up") << std::optional(aliasTextBlowUp());
         QTest::newRow("alias cycle") << std::optional(
             QByteArray("varnholt_vek: &v\n  workspaces: [{id: a}]\n  loop: [*v]\n"));
         QByteArray big = fixture(u"worked_example.yaml"_qs);
