@@ -96,7 +96,7 @@ Item {
                 sourceComponent: SyncTargetSection {
                     client: page.client
                     projectId: page.pageState.selectedProjectId
-                    onSynced: page.pageState.loadContracts()
+                    editorPage: page.pageState
                 }
             }
 

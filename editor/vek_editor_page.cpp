@@ -1,38 +1,16 @@
 #include "editor/vek_editor_page.h"
 
-#include "editor/client/failure.h"
+#include "editor/client/guarded_call.h"
 #include "editor/widgets/record_variants.h"
 
-#include <QPointer>
-
-#include <exception>
-
 namespace vek {
-
-namespace {
-
-// The text a screen shows for the exception being handled: the client's failures carry their
-// own; anything else still ends in the banner rather than escaping an operation that nobody awaits.
-QString currentFailureText()
-{
-    try {
-        throw;
-    } catch (const Failure &failure) {
-        return failure.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception");
-    }
-}
-
-} // namespace
 
 VekEditorPageState::VekEditorPageState(QObject *parent) : QObject(parent), m_contracts(this)
 {}
 
-// Requests still in flight hold no pointer to this object that they use unchecked: each
-// coroutine keeps its own copy of the client and looks at a QPointer after every wait.
+// Requests still in flight hold no pointer to this object that they use unchecked: each request
+// keeps its own copy of the client, and every wait goes through guardedCall, which looks at a
+// QPointer before the operation goes on.
 VekEditorPageState::~VekEditorPageState() = default;
 
 void VekEditorPageState::setClient(const VekClient &client)
@@ -201,6 +179,14 @@ void VekEditorPageState::setError(const QString &text)
     emit errorChanged();
 }
 
+void VekEditorPageState::setLoadingContracts(bool loading)
+{
+    if (loading == m_loadingContracts)
+        return;
+    m_loadingContracts = loading;
+    emit loadingContractsChanged();
+}
+
 void VekEditorPageState::setLoadingExamples(bool loading)
 {
     if (loading == m_loadingExamples)
@@ -223,184 +209,123 @@ void VekEditorPageState::clearSelection()
 
 QCoro::Task<> VekEditorPageState::runLoadProjects()
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        QList<VekProject> projects = co_await client.getProjects();
-        if (!self)
-            co_return;
-        m_projects = std::move(projects);
-        emit projectsChanged();
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
-    }
+    std::optional<QList<VekProject>> projects =
+        co_await guardedCall(this, m_client.getProjects(), &VekEditorPageState::setError);
+    if (!projects)
+        co_return;
+    m_projects = std::move(*projects);
+    emit projectsChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runLoadContracts()
 {
-    QPointer self(this);
     const quint64 load = ++m_contractLoad;
-    if (!m_loadingContracts) {
-        m_loadingContracts = true;
-        emit loadingContractsChanged();
-    }
-    const VekClient client = m_client;
+    // Only the latest load ends the busy state: an earlier one that ends first leaves it to it.
+    const BusyScope busy(this, [load](VekEditorPageState &page, bool loading) {
+        if (loading || load == page.m_contractLoad)
+            page.setLoadingContracts(loading);
+    });
     const bool global = m_selectedProjectId == globalScope;
     const std::optional<QString> projectId = global ? std::nullopt : m_selectedProjectId;
-    try {
-        QList<Contract> contracts = co_await client.getContracts(projectId, global);
-        if (!self || load != m_contractLoad)
-            co_return;
-        m_contracts.setContracts(std::move(contracts));
-        m_loadingContracts = false;
-        emit loadingContractsChanged();
-    } catch (...) {
-        if (!self)
-            co_return;
-        const QString text = currentFailureText();
-        // A failed load keeps the list it would have replaced.
-        if (load == m_contractLoad) {
-            m_loadingContracts = false;
-            emit loadingContractsChanged();
-        }
-        setError(text);
-    }
+    std::optional<QList<Contract>> contracts =
+        co_await guardedCall(this, m_client.getContracts(projectId, global), &VekEditorPageState::setError);
+    // A failed load keeps the list it would have replaced.
+    if (!contracts || load != m_contractLoad)
+        co_return;
+    m_contracts.setContracts(std::move(*contracts));
 }
 
 QCoro::Task<> VekEditorPageState::runLoadExamples(quint64 selection, QString contractId)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        QList<ContractExample> examples = co_await client.getExamples(contractId);
-        if (!self || selection != m_selection)
-            co_return;
-        m_examples = std::move(examples);
-        m_loadingExamples = false;
-        emit examplesChanged();
-        emit loadingExamplesChanged();
-    } catch (...) {
-        if (!self)
-            co_return;
-        const QString text = currentFailureText();
-        if (selection == m_selection)
-            setLoadingExamples(false);
-        setError(text);
-    }
+    // Set already by the selection; only a load for the selection still on show may end it.
+    const BusyScope busy(this, [selection](VekEditorPageState &page, bool loading) {
+        if (selection == page.m_selection)
+            page.setLoadingExamples(loading);
+    });
+    std::optional<QList<ContractExample>> examples =
+        co_await guardedCall(this, m_client.getExamples(contractId), &VekEditorPageState::setError);
+    if (!examples || selection != m_selection)
+        co_return;
+    m_examples = std::move(*examples);
+    emit examplesChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runCreateContract(Contract record)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        const Contract created = co_await client.createContract(record);
-        if (!self)
-            co_return;
-        // Shown whatever scope it belongs to, until the next load. A load that finished while
-        // the request was under way may already list it; it must not appear twice.
-        if (!m_contracts.replaceById(created))
-            m_contracts.append(created);
-        selectContract(created);
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
-    }
+    const std::optional<Contract> created =
+        co_await guardedCall(this, m_client.createContract(std::move(record)), &VekEditorPageState::setError);
+    if (!created)
+        co_return;
+    // Shown whatever scope it belongs to, until the next load. A load that finished while the
+    // request was under way may already list it; it must not appear twice.
+    if (!m_contracts.replaceById(*created))
+        m_contracts.append(*created);
+    selectContract(*created);
 }
 
 QCoro::Task<> VekEditorPageState::runUpdateContract(Contract existing, Contract record)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        const Contract updated = co_await client.updateContract(existing.id, record);
-        if (!self)
-            co_return;
-        m_contracts.replaceById(updated);
-        // The examples on show stay: they belong to the same contract. If the user has moved
-        // on to another contract meanwhile, that one stays selected.
-        if (m_selectedContract && m_selectedContract->id == updated.id) {
-            m_selectedContract = updated;
-            emit selectedContractChanged();
-        }
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
+    const std::optional<Contract> updated = co_await guardedCall(
+        this, m_client.updateContract(existing.id, std::move(record)), &VekEditorPageState::setError);
+    if (!updated)
+        co_return;
+    m_contracts.replaceById(*updated);
+    // The examples on show stay: they belong to the same contract. If the user has moved on to
+    // another contract meanwhile, that one stays selected.
+    if (m_selectedContract && m_selectedContract->id == updated->id) {
+        m_selectedContract = *updated;
+        emit selectedContractChanged();
     }
 }
 
 QCoro::Task<> VekEditorPageState::runDeleteContract(Contract contract)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        co_await client.deleteContract(contract.id);
-        if (!self)
-            co_return;
-        m_contracts.removeById(contract.id);
-        // Only the deleted contract leaves the detail pane, not one selected since.
-        if (m_selectedContract && m_selectedContract->id == contract.id)
-            clearSelection();
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
-    }
+    const bool deleted =
+        co_await guardedCall(this, m_client.deleteContract(contract.id), &VekEditorPageState::setError);
+    if (!deleted)
+        co_return;
+    m_contracts.removeById(contract.id);
+    // Only the deleted contract leaves the detail pane, not one selected since.
+    if (m_selectedContract && m_selectedContract->id == contract.id)
+        clearSelection();
 }
 
 QCoro::Task<> VekEditorPageState::runCreateExample(quint64 selection, QString contractId,
                                                    ContractExample record)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        ContractExample created = co_await client.createExample(contractId, record);
-        if (!self || selection != m_selection)
-            co_return;
-        m_examples.append(std::move(created));
-        emit examplesChanged();
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
-    }
+    std::optional<ContractExample> created = co_await guardedCall(
+        this, m_client.createExample(contractId, std::move(record)), &VekEditorPageState::setError);
+    if (!created || selection != m_selection)
+        co_return;
+    m_examples.append(std::move(*created));
+    emit examplesChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runUpdateExample(quint64 selection, QString contractId, QString exampleId,
                                                    ContractExample record)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        const ContractExample updated = co_await client.updateExample(contractId, exampleId, record);
-        if (!self || selection != m_selection)
-            co_return;
-        QList<ContractExample> examples = m_examples;
-        for (ContractExample &example : examples) {
-            if (example.id == updated.id)
-                example = updated;
-        }
-        m_examples = std::move(examples);
-        emit examplesChanged();
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
+    const std::optional<ContractExample> updated =
+        co_await guardedCall(this, m_client.updateExample(contractId, exampleId, std::move(record)),
+                             &VekEditorPageState::setError);
+    if (!updated || selection != m_selection)
+        co_return;
+    QList<ContractExample> examples = m_examples;
+    for (ContractExample &example : examples) {
+        if (example.id == updated->id)
+            example = *updated;
     }
+    m_examples = std::move(examples);
+    emit examplesChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runDeleteExample(quint64 selection, QString contractId, QString exampleId)
 {
-    QPointer self(this);
-    const VekClient client = m_client;
-    try {
-        co_await client.deleteExample(contractId, exampleId);
-        if (!self || selection != m_selection)
-            co_return;
-        m_examples.removeIf([&](const ContractExample &example) { return example.id == exampleId; });
-        emit examplesChanged();
-    } catch (...) {
-        if (self)
-            setError(currentFailureText());
-    }
+    const bool deleted = co_await guardedCall(this, m_client.deleteExample(contractId, exampleId),
+                                              &VekEditorPageState::setError);
+    if (!deleted || selection != m_selection)
+        co_return;
+    m_examples.removeIf([&](const ContractExample &example) { return example.id == exampleId; });
+    emit examplesChanged();
 }
 
 } // namespace vek

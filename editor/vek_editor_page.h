@@ -130,6 +130,7 @@ private:
     QVariantList examplesForQml() const;
 
     void setError(const QString &text);
+    void setLoadingContracts(bool loading);
     void setLoadingExamples(bool loading);
     void clearSelection();
 

@@ -1,8 +1,8 @@
 #include "app/screens/add_workspace_halvo_view.h"
 
 #include "app/app_settings.h"
-#include "app/screens/failure_text.h"
 #include "app/services/workspace_store.h"
+#include "editor/client/guarded_call.h"
 
 #include <QUuid>
 
@@ -80,56 +80,40 @@ QCoro::Task<> AddWorkspaceHalvoState::runLogin()
         co_return;
     }
 
-    QPointer self(this);
-    setBusy(true);
+    const BusyScope busy(this, &AddWorkspaceHalvoState::setBusy);
     setError(std::nullopt);
-    try {
-        const vek::VekClient client(url, key);
-        const vek::VekSession session = co_await client.login(email, password);
-        const vek::VekClient bound = client.withSession(session);
-        QList<vek::VekProject> projects = co_await bound.getProjects();
-        if (!self)
-            co_return;
-        m_signedIn = SignedIn{url, key, bound, session};
-        m_projects.setProjects(std::move(projects));
-        emit signedInChanged();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        setError(failureText(error));
-    }
-    if (self)
-        setBusy(false);
+    const vek::VekClient client(url, key);
+    const std::optional<vek::VekSession> session =
+        co_await guardedCall(this, client.login(email, password), &AddWorkspaceHalvoState::setError);
+    if (!session)
+        co_return;
+    const vek::VekClient bound = client.withSession(*session);
+    std::optional<QList<vek::VekProject>> projects =
+        co_await guardedCall(this, bound.getProjects(), &AddWorkspaceHalvoState::setError);
+    if (!projects)
+        co_return;
+    m_signedIn = SignedIn{url, key, bound, *session};
+    m_projects.setProjects(std::move(*projects));
+    emit signedInChanged();
 }
 
 QCoro::Task<> AddWorkspaceHalvoState::runSelect(vek::VekProject project)
 {
     const SignedIn signedIn = *m_signedIn;
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
     // An earlier failure stays on show until this attempt succeeds or replaces it.
-    setBusy(true);
-    try {
-        Workspace workspace;
-        workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        workspace.name = project.name;
-        workspace.baseUrl = signedIn.url;
-        workspace.source = WorkspaceSource::Halvo;
-        workspace.halvoProjectId = project.id;
-        workspace.halvoProjectName = project.name;
-        co_await store->writeVarnholtKey(workspace.id, signedIn.key);
-        co_await store->writeCachedToken(workspace.id, signedIn.session.token);
-        co_await store->upsert(workspace);
-        if (!self)
-            co_return;
+    const BusyScope busy(this, &AddWorkspaceHalvoState::setBusy);
+    Workspace workspace;
+    workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    workspace.name = project.name;
+    workspace.baseUrl = signedIn.url;
+    workspace.source = WorkspaceSource::Halvo;
+    workspace.halvoProjectId = project.id;
+    workspace.halvoProjectName = project.name;
+    const bool added = co_await guardedCall(
+        this, m_store->addWorkspace(std::move(workspace), signedIn.key, signedIn.session.token),
+        &AddWorkspaceHalvoState::setError);
+    if (added)
         emit imported(AddWorkspaceResult{signedIn.client, signedIn.session});
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        setError(failureText(error));
-    }
-    if (self)
-        setBusy(false);
 }
 
 } // namespace vek::app

@@ -1,8 +1,8 @@
 #include "app/screens/add_workspace_manual_view.h"
 
 #include "app/app_settings.h"
-#include "app/screens/failure_text.h"
 #include "app/services/workspace_store.h"
+#include "editor/client/guarded_call.h"
 
 #include <QUuid>
 
@@ -37,28 +37,18 @@ QCoro::Task<> AddWorkspaceManualState::runSave()
         co_return;
     }
 
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    setBusy(true);
+    const BusyScope busy(this, &AddWorkspaceManualState::setBusy);
     setError(std::nullopt);
-    try {
-        Workspace workspace;
-        workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        workspace.name = name;
-        workspace.baseUrl = url;
-        workspace.source = WorkspaceSource::Manual;
-        co_await store->writeVarnholtKey(workspace.id, key);
-        co_await store->upsert(workspace);
-        if (!self)
-            co_return;
+    Workspace workspace;
+    workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    workspace.name = name;
+    workspace.baseUrl = url;
+    workspace.source = WorkspaceSource::Manual;
+    const bool added =
+        co_await guardedCall(this, m_store->addWorkspace(std::move(workspace), key, std::nullopt),
+                             &AddWorkspaceManualState::setError);
+    if (added)
         emit saved(AddWorkspaceResult{});
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        setError(failureText(error));
-    }
-    if (self)
-        setBusy(false);
 }
 
 } // namespace vek::app

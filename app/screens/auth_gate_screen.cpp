@@ -1,13 +1,42 @@
 #include "app/screens/auth_gate_screen.h"
 
 #include "app/app_settings.h"
-#include "app/screens/failure_text.h"
 #include "app/services/workspace_store.h"
+#include "editor/client/guarded_call.h"
 #include "editor/client/vek_client.h"
 
 #include <QUuid>
 
 namespace vek::app {
+
+namespace {
+
+// The cached token of the active workspace, or an empty text when there is none.
+QCoro::Task<QString> activeWorkspaceToken(WorkspaceStore *store)
+{
+    const WorkspaceLoadResult loaded = co_await store->loadAll();
+    if (!loaded.activeWorkspaceId)
+        co_return QString();
+    const std::optional<QString> token = co_await store->readCachedToken(*loaded.activeWorkspaceId);
+    co_return token.value_or(QString());
+}
+
+// Signs in and keeps the sign-in as a new workspace. Runs to its end even when the gate goes away
+// meanwhile: a sign-in the backend accepted is not thrown away.
+QCoro::Task<> signInAsNewWorkspace(WorkspaceStore *store, QString url, QString key, QString email,
+                                   QString password)
+{
+    const vek::VekClient client(url, key);
+    const vek::VekSession session = co_await client.login(email, password);
+    Workspace workspace;
+    workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    workspace.name = session.name.value_or(session.email);
+    workspace.baseUrl = url;
+    workspace.source = WorkspaceSource::Manual;
+    co_await store->addWorkspace(std::move(workspace), key, session.token);
+}
+
+} // namespace
 
 AuthGateState::AuthGateState(QObject *parent) : FormState(parent), m_url(defaultBackendBaseUrl())
 {}
@@ -42,31 +71,21 @@ void AuthGateState::login()
 
 QCoro::Task<> AuthGateState::runCheck()
 {
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    try {
-        const WorkspaceLoadResult loaded = co_await store->loadAll();
-        if (loaded.activeWorkspaceId) {
-            const auto token = co_await store->readCachedToken(*loaded.activeWorkspaceId);
-            if (!self)
-                co_return;
-            if (token && !token->isEmpty()) {
-                // The busy indicator stays until the list has replaced the gate.
-                emit workspaceListRequested();
-                co_return;
-            }
-        }
-        if (!self)
-            co_return;
-        setChecking(false);
-    } catch (const std::exception &error) {
-        // Without this the page would spin for ever. The form is the one place where this page
-        // shows failures, and signing in from it may well work once the cause is gone.
-        if (!self)
-            co_return;
-        setError(failureText(error));
-        setChecking(false);
+    // On a failure the page must not spin for ever. The form is the one place where this page shows
+    // failures, and signing in from it may well work once the cause is gone.
+    const auto report = [](AuthGateState &gate, const QString &text) {
+        gate.setError(text);
+        gate.setChecking(false);
+    };
+    const std::optional<QString> token = co_await guardedCall(this, activeWorkspaceToken(m_store), report);
+    if (!token)
+        co_return;
+    if (!token->isEmpty()) {
+        // The busy indicator stays until the list has replaced the gate.
+        emit workspaceListRequested();
+        co_return;
     }
+    setChecking(false);
 }
 
 QCoro::Task<> AuthGateState::runLogin()
@@ -80,34 +99,12 @@ QCoro::Task<> AuthGateState::runLogin()
         co_return;
     }
 
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    setBusy(true);
+    const BusyScope busy(this, &AuthGateState::setBusy);
     setError(std::nullopt);
-    try {
-        const vek::VekClient client(url, key);
-        const vek::VekSession session = co_await client.login(email, password);
-
-        Workspace workspace;
-        workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        workspace.name = session.name.value_or(session.email);
-        workspace.baseUrl = url;
-        workspace.source = WorkspaceSource::Manual;
-
-        // The key and token first: a workspace in the file without its key could never be opened.
-        co_await store->writeVarnholtKey(workspace.id, key);
-        co_await store->writeCachedToken(workspace.id, session.token);
-        co_await store->upsert(workspace);
-        if (!self)
-            co_return;
+    const bool added = co_await guardedCall(this, signInAsNewWorkspace(m_store, url, key, email, password),
+                                            &AuthGateState::setError);
+    if (added)
         emit workspaceListRequested();
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        setError(failureText(error));
-    }
-    if (self)
-        setBusy(false);
 }
 
 } // namespace vek::app

@@ -1,9 +1,9 @@
 #include "app/screens/workspace_list_screen.h"
 
 #include "app/screens/add_workspace_screen.h"
-#include "app/screens/failure_text.h"
 #include "app/services/workspace_store.h"
 #include "app/widgets/workspace_login_dialog.h"
+#include "editor/client/guarded_call.h"
 
 namespace vek::app {
 
@@ -109,25 +109,15 @@ void WorkspaceListState::loginDialogClosed(const Workspace &workspace, const QVa
     runCacheToken(workspace.id, signedIn.client, signedIn.session);
 }
 
-// Overlapping loads each set the list when they finish; the last to finish wins.
+// Overlapping loads each set the list when they finish; the last to finish wins. A failed load
+// keeps what the list showed; the reason goes to the bottom of the window.
 QCoro::Task<> WorkspaceListState::runReload()
 {
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    setBusy(true);
-    try {
-        WorkspaceLoadResult loaded = co_await store->loadAll();
-        if (!self)
-            co_return;
-        m_model.setWorkspaces(std::move(loaded.workspaces));
-        setBusy(false);
-    } catch (const std::exception &error) {
-        // The list keeps what it showed; the reason goes to the bottom of the window.
-        if (!self)
-            co_return;
-        setBusy(false);
-        emit message(failureText(error));
-    }
+    const BusyScope busy(this, &WorkspaceListState::setBusy);
+    std::optional<WorkspaceLoadResult> loaded =
+        co_await guardedCall(this, m_store->loadAll(), &WorkspaceListState::message);
+    if (loaded)
+        m_model.setWorkspaces(std::move(loaded->workspaces));
 }
 
 QCoro::Task<> WorkspaceListState::runAfterAdd(AddWorkspaceResult result)
@@ -142,53 +132,31 @@ QCoro::Task<> WorkspaceListState::runAfterAdd(AddWorkspaceResult result)
 
 QCoro::Task<> WorkspaceListState::runRemove(QString id)
 {
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    try {
-        co_await store->remove(id);
-    } catch (const std::exception &error) {
-        // No reload: what failed to be removed is still listed, which is the truth.
-        if (self)
-            emit message(failureText(error));
-        co_return;
-    }
-    if (self)
+    // No reload after a failure: what failed to be removed is still listed, which is the truth.
+    const bool removed = co_await guardedCall(this, m_store->remove(id), &WorkspaceListState::message);
+    if (removed)
         runReload();
 }
 
 QCoro::Task<> WorkspaceListState::runConnect(Workspace workspace)
 {
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    std::optional<QString> key;
-    try {
-        key = co_await store->readVarnholtKey(workspace.id);
-    } catch (const std::exception &error) {
-        if (self)
-            emit message(failureText(error));
+    const std::optional<std::optional<QString>> stored =
+        co_await guardedCall(this, m_store->readVarnholtKey(workspace.id), &WorkspaceListState::message);
+    if (!stored)
         co_return;
-    }
-    if (!self)
-        co_return;
-    if (!key || key->isEmpty()) {
+    const QString key = stored->value_or(QString());
+    if (key.isEmpty()) {
         emit message(missingKeyMessage());
         co_return;
     }
-    emit loginDialogRequested(workspace, SecretText(*key));
+    emit loginDialogRequested(workspace, SecretText(key));
 }
 
 QCoro::Task<> WorkspaceListState::runCacheToken(QString id, vek::VekClient client, vek::VekSession session)
 {
-    QPointer self(this);
-    WorkspaceStore *store = m_store;
-    try {
-        co_await store->writeCachedToken(id, session.token);
-    } catch (const std::exception &error) {
-        if (self)
-            emit message(failureText(error));
-        co_return;
-    }
-    if (self)
+    const bool cached = co_await guardedCall(this, m_store->writeCachedToken(id, session.token),
+                                             &WorkspaceListState::message);
+    if (cached)
         emit homeRequested(client, session);
 }
 

@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStringList>
 
 #include <algorithm>
+#include <exception>
 
 namespace vek::app {
 
@@ -185,6 +187,37 @@ QCoro::Task<> WorkspaceStore::upsert(Workspace workspace)
     const QString id = workspace.id;
     kept.append(std::move(workspace));
     co_await saveUnlocked(std::move(kept), id);
+}
+
+QCoro::Task<> WorkspaceStore::addWorkspace(Workspace workspace, QString key, std::optional<QString> token)
+{
+    const QString id = workspace.id;
+    const bool withToken = token.has_value();
+    std::exception_ptr failure;
+    try {
+        co_await writeVarnholtKey(id, std::move(key));
+        if (withToken)
+            co_await writeCachedToken(id, std::move(*token));
+        co_await upsert(std::move(workspace));
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Best effort: whatever goes wrong here, the user is shown why the workspace was not added. An
+    // entry that was never written (the write that failed, or the token after a failed key) is no
+    // failure to remove.
+    QStringList written{keySecretKey(id)};
+    if (withToken)
+        written.append(tokenSecretKey(id));
+    for (const QString &entry : std::as_const(written)) {
+        try {
+            co_await m_secretStore.remove(entry);
+        } catch (...) {
+            qWarning("A secret of a workspace that could not be added stays in the keychain: %s",
+                     qPrintable(vek::failureText(std::current_exception())));
+        }
+    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<> WorkspaceStore::remove(QString id)

@@ -55,6 +55,11 @@ public:
     QCoro::Task<> saveAll(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId);
     // Replaces the entry with the same id, or adds one; the workspace ends up last and active.
     QCoro::Task<> upsert(Workspace workspace);
+    // Keeps a new workspace (its id has no entries yet) with its key and, for a sign-in, its session
+    // token: the secrets first, then the file, since a workspace in the file without its key could
+    // never be opened. When a step fails, the secrets it wrote are removed again, so that none is
+    // left under an id that no workspace has; the step's failure is what is thrown.
+    QCoro::Task<> addWorkspace(Workspace workspace, QString key, std::optional<QString> token);
     // Deletes a workspace (delete is a C++ keyword): drops the entry (the active id becomes none
     // when it was this one),
     // writes the file, then deletes the two keychain entries of the id.

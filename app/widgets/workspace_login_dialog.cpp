@@ -1,8 +1,6 @@
 #include "app/widgets/workspace_login_dialog.h"
 
-#include "app/screens/failure_text.h"
-
-#include <QPointer>
+#include "editor/client/guarded_call.h"
 
 namespace vek::app {
 
@@ -35,22 +33,15 @@ QCoro::Task<> WorkspaceLoginState::runLogin()
     if (email.isEmpty() || password.isEmpty())
         co_return;
 
-    QPointer self(this);
-    setBusy(true);
+    const BusyScope busy(this, &WorkspaceLoginState::setBusy);
     setError(std::nullopt);
-    try {
-        const vek::VekClient client(m_workspace.baseUrl, m_varnholtKey.reveal());
-        const vek::VekSession session = co_await client.login(email, password);
-        if (!self)
-            co_return; // the dialog was dismissed meanwhile: the session is dropped
-        emit signedIn(WorkspaceLoginResult{client.withSession(session), session});
-    } catch (const std::exception &error) {
-        if (!self)
-            co_return;
-        setError(failureText(error));
-    }
-    if (self)
-        setBusy(false);
+    const vek::VekClient client(m_workspace.baseUrl, m_varnholtKey.reveal());
+    const std::optional<vek::VekSession> session =
+        co_await guardedCall(this, client.login(email, password), &WorkspaceLoginState::setError);
+    // Also when the dialog was dismissed meanwhile: the session is dropped.
+    if (!session)
+        co_return;
+    emit signedIn(WorkspaceLoginResult{client.withSession(*session), *session});
 }
 
 } // namespace vek::app

@@ -2,6 +2,21 @@
 
 namespace vek {
 
+QString failureText(std::exception_ptr failure)
+{
+    if (!failure)
+        return QStringLiteral("Exception");
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Failure &f) {
+        return f.text();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("Exception");
+    }
+}
+
 VekException::VekException(std::optional<QString> message) : m_message(std::move(message))
 {
     setWhat(text());

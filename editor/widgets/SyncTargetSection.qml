@@ -11,6 +11,7 @@ ColumnLayout {
 
     property alias client: sectionState.client
     property alias projectId: sectionState.projectId
+    property alias editorPage: sectionState.editorPage
     // Exposed for whoever needs to look inside (tests, the page); drawing needs nothing of it.
     readonly property alias sectionState: sectionState
 

@@ -1,31 +1,10 @@
 #include "editor/widgets/sync_target_section.h"
 
-#include "editor/client/failure.h"
+#include "editor/client/guarded_call.h"
 
 #include <QPointer>
 
-#include <exception>
-
 namespace vek {
-
-namespace {
-
-// The failure text a screen shows. The client throws only Failure; anything else that escapes a
-// call still ends as a readable text rather than as an operation that never finishes.
-QString failureText(std::exception_ptr failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const Failure &f) {
-        return f.text();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("Exception");
-    }
-}
-
-} // namespace
 
 QString syncRunSummary(const QString &name, const SyncResult &result)
 {
@@ -46,6 +25,14 @@ void SyncTargetSectionState::setClient(const VekClient &client)
 {
     m_client = client;
     emit clientChanged();
+}
+
+void SyncTargetSectionState::setEditorPage(VekEditorPageState *page)
+{
+    if (m_editorPage == page)
+        return;
+    m_editorPage = page;
+    emit editorPageChanged();
 }
 
 void SyncTargetSectionState::setProjectId(const QString &projectId)
@@ -93,108 +80,72 @@ void SyncTargetSectionState::sync(const SyncTarget &target)
 
 QCoro::Task<> SyncTargetSectionState::loadTask()
 {
-    QPointer<SyncTargetSectionState> self(this);
     const QString projectId = m_projectId;
-    const VekClient client = m_client;
-    std::exception_ptr failure;
-    try {
-        QList<SyncTarget> answer = co_await client.getSyncTargets(projectId);
-        // An answer for a project that is no longer the section's would show another project's
-        // targets under this one (and run them from here): it is dropped.
-        if (!self || self->m_projectId != projectId)
-            co_return;
-        m_targets.setTargets(std::move(answer));
+    // An answer for a project that is no longer the section's would show another project's targets
+    // under this one (and run them from here): it is dropped, and so is its failure.
+    const auto report = [projectId](SyncTargetSectionState &section, const QString &text) {
+        if (section.m_projectId == projectId)
+            section.setError(text);
+    };
+    std::optional<QList<SyncTarget>> targets =
+        co_await guardedCall(this, m_client.getSyncTargets(projectId), report);
+    if (!targets || m_projectId != projectId)
         co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || m_projectId != projectId)
-        co_return;
-    setError(failureText(failure));
+    m_targets.setTargets(std::move(*targets));
 }
 
 QCoro::Task<> SyncTargetSectionState::createTask(SyncTargetDraft draft)
 {
-    QPointer<SyncTargetSectionState> self(this);
-    const VekClient client = m_client;
     const std::optional<QString> projectId = draft.target.projectId;
-    std::exception_ptr failure;
-    try {
-        // Moved into the call: once the request is built and sent, the header value is gone
-        // from this frame as well.
-        SyncTarget created = co_await client.createSyncTarget(
-            std::move(draft.target), std::move(draft.authHeaderName), std::move(draft.authHeaderValue));
-        if (!self)
-            co_return;
-        // A target made for a project that is no longer on show belongs to that project's list.
-        if (projectId == m_projectId)
-            m_targets.append(created);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setError(failureText(failure));
+    // Moved into the request in a statement of its own: once the request is built, the header value
+    // is gone from this frame before the wait.
+    QCoro::Task<SyncTarget> request = m_client.createSyncTarget(
+        std::move(draft.target), std::move(draft.authHeaderName), std::move(draft.authHeaderValue));
+    const std::optional<SyncTarget> created =
+        co_await guardedCall(this, std::move(request), &SyncTargetSectionState::setError);
+    // A target made for a project that is no longer on show belongs to that project's list.
+    if (created && projectId == m_projectId)
+        m_targets.append(*created);
 }
 
 QCoro::Task<> SyncTargetSectionState::deleteTask(QString id)
 {
-    QPointer<SyncTargetSectionState> self(this);
-    const VekClient client = m_client;
-    std::exception_ptr failure;
-    try {
-        co_await client.deleteSyncTarget(id);
-        if (!self)
-            co_return;
+    const bool deleted =
+        co_await guardedCall(this, m_client.deleteSyncTarget(id), &SyncTargetSectionState::setError);
+    if (deleted)
         m_targets.removeId(id);
-        co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    setError(failureText(failure));
 }
 
 QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
 {
-    QPointer<SyncTargetSectionState> self(this);
-    const VekClient client = m_client;
+    QPointer self(this);
+    // The page outlives the section: the user may choose another scope and come back before the
+    // run answers, and the contracts a successful run made must still reach the page's list.
+    const QPointer<VekEditorPageState> page = m_editorPage;
     // The summary names the target as it was when the run started, whatever the reload brings.
     const QString id = target.id;
     const QString name = target.name;
-    setRunning(id, true);
+    const BusyScope running(this,
+                            [id](SyncTargetSectionState &section, bool on) { section.setRunning(id, on); });
 
-    std::optional<SyncResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await client.runSync(id);
-    } catch (...) {
-        failure = std::current_exception();
+    const std::optional<SyncResult> result =
+        co_await reportedCall(this, m_client.runSync(id), &SyncTargetSectionState::setError);
+    if (!result)
+        co_return;
+    if (self) {
+        // The summary waits for the reload, so that the row already shows the run's status when the
+        // message appears. A failing reload reports itself and the run goes on.
+        co_await loadTask();
+        if (self)
+            emit runReported(syncRunSummary(name, *result));
     }
-    if (!self)
+    if (!result->isSuccess())
         co_return;
-    if (failure) {
-        setError(failureText(failure));
-        setRunning(id, false);
-        co_return;
-    }
-
-    // The summary waits for the reload, so that the row already shows the run's status when the
-    // message appears. A failing reload reports itself and the run goes on.
-    co_await loadTask();
-    if (!self)
-        co_return;
-
-    emit runReported(syncRunSummary(name, *result));
-    if (result->isSuccess()) {
-        // The page reloads its contracts on this, which may take the section away at once.
+    if (self)
         emit synced();
-        if (!self)
-            co_return;
-    }
-    setRunning(id, false);
+    // Last: the page's reload takes the section away.
+    if (page)
+        page->loadContracts();
 }
 
 void SyncTargetSectionState::setError(const QString &text)

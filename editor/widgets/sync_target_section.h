@@ -3,11 +3,13 @@
 #include "editor/client/vek_client.h"
 #include "editor/models/sync_result.h"
 #include "editor/models/sync_target.h"
+#include "editor/vek_editor_page.h"
 #include "editor/widgets/sync_target_form_dialog.h"
 #include "editor/widgets/sync_target_list_model.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
@@ -23,8 +25,9 @@ QString syncRunSummary(const QString &name, const SyncResult &result);
 // with SyncTargetPanel, opens the new-target form and forwards runReported() to the snack bar.
 //
 // It starts its first load once QML has given it its client and project. Every operation keeps
-// running when the section goes away, but touches nothing afterwards: "still shown" is "this
-// object still exists".
+// running when the section goes away, but touches nothing of it afterwards: "still shown" is "this
+// object still exists". A successful run still has the editor page (which outlives the section)
+// reload its contracts.
 class SyncTargetSectionState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -32,6 +35,9 @@ class SyncTargetSectionState : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_PROPERTY(vek::VekClient client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)
+    // The page whose contracts a successful run changes; none outside the page.
+    Q_PROPERTY(
+        vek::VekEditorPageState *editorPage READ editorPage WRITE setEditorPage NOTIFY editorPageChanged)
     Q_PROPERTY(vek::SyncTargetListModel *targets READ targets CONSTANT)
     Q_PROPERTY(QStringList runningIds READ runningIds NOTIFY runningIdsChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -43,6 +49,8 @@ public:
     VekClient client() const { return m_client; }
     void setClient(const VekClient &client);
     QString projectId() const { return m_projectId; }
+    VekEditorPageState *editorPage() const { return m_editorPage; }
+    void setEditorPage(VekEditorPageState *page);
     // A different project is loaded (its list replaces the one on show when it arrives); the
     // same one again loads nothing.
     void setProjectId(const QString &projectId);
@@ -62,12 +70,14 @@ public:
     Q_INVOKABLE void create(vek::SyncTargetFormDialogState *form);
     // Deletes at once, without a question, and drops the target from the list.
     Q_INVOKABLE void deleteTarget(const vek::SyncTarget &target);
-    // Runs a synchronisation of the target, reloads the list and reports the outcome.
+    // Runs a synchronisation of the target, reloads the list and reports the outcome; on success
+    // the editor page reloads its contracts, also when the section is gone by then.
     Q_INVOKABLE void sync(const vek::SyncTarget &target);
 
 signals:
     void clientChanged();
     void projectIdChanged();
+    void editorPageChanged();
     void runningIdsChanged();
     void errorChanged();
     // The summary of a finished run, for the window's snack bar.
@@ -86,6 +96,7 @@ private:
     void setRunning(const QString &id, bool running);
 
     VekClient m_client;
+    QPointer<VekEditorPageState> m_editorPage;
     QString m_projectId;
     bool m_complete = false;
     SyncTargetListModel m_targets;

@@ -74,11 +74,58 @@ private slots:
         QVERIFY2(form.errorText().contains(file), qPrintable(form.errorText()));
         QCOMPARE(vek::test::readBytes(file), before);
         QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{WorkspaceStore::fileName()});
+        QCOMPARE(store.secretNames(), QStringList()); // the key written first is taken back
 
         form.save();
         QVERIFY(QTest::qWaitFor([&] { return !form.busy(); }, 30000));
         QVERIFY2(!form.hasError(), qPrintable(form.errorText()));
         QCOMPARE(store.load().workspaces.size(), 2);
+    }
+
+    // A sign-in or an import (key and token) and a manual add (key alone) whose file cannot be
+    // written: the secrets written before the file are removed again, and the file's failure is
+    // what comes out.
+    void aFailedAddLeavesNoSecretBehind_data()
+    {
+        QTest::addColumn<bool>("withToken");
+        QTest::newRow("key and token") << true;
+        QTest::newRow("key alone") << false;
+    }
+
+    void aFailedAddLeavesNoSecretBehind()
+    {
+        QFETCH(bool, withToken);
+        vek::test::ShellStore store;
+        const QString kept = newId();
+        run(store->addWorkspace(manual(kept, u"Já salvo"_qs), u"k-kept"_qs, u"t-kept"_qs));
+        const QString directory = store.directory.path();
+        const QString file = QDir(directory).filePath(WorkspaceStore::fileName());
+        const QStringList secretsBefore = store.secretNames();
+        QCOMPARE(secretsBefore.size(), 2);
+
+        const QString id = newId();
+        const std::optional<QString> token = withToken ? std::optional(u"t0ken"_qs) : std::nullopt;
+        std::optional<QString> failure;
+        const QFileDevice::Permissions writable = QFile::permissions(directory);
+        QVERIFY(QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        {
+            vek::test::WithoutRootFileOverride asUser;
+            QVERIFY(asUser.holds());
+            try {
+                run(store->addWorkspace(manual(id, u"Novo"_qs), u"k3y"_qs, token));
+            } catch (const StoreFailure &error) {
+                failure = error.text();
+            }
+        }
+        QVERIFY(QFile::setPermissions(directory, writable));
+
+        QVERIFY(failure);
+        QVERIFY2(failure->contains(file), qPrintable(*failure));
+        QCOMPARE(run(store->readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(run(store->readCachedToken(id)), std::nullopt);
+        QCOMPARE(store.secretNames(), secretsBefore);
+        QCOMPARE(run(store->readVarnholtKey(kept)), std::optional(u"k-kept"_qs));
+        QCOMPARE(describe(store.load().workspaces), QStringList{describe(manual(kept, u"Já salvo"_qs))});
     }
 
     // workspaces_saver writes a short and a long list in turn without end; it is killed at a

@@ -6,6 +6,7 @@
 #include "editor/vek_editor_page.h"
 #include "editor/widgets/contract_form_dialog.h"
 #include "editor/widgets/example_form_dialog.h"
+#include "editor/widgets/sync_target_section.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -222,6 +223,44 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loadingContracts(), patience);
         QCOMPARE(page->selectedContract(), std::optional(selected));
         QCOMPARE(page->examples(), examples);
+    }
+
+    void aRunThatSucceedsAfterItsSectionIsGoneStillReloadsTheContracts()
+    {
+        startPage();
+        chooseScope(QStringLiteral("proj-1"));
+        const QList<Contract> before = page->contracts();
+        auto section = std::make_unique<vek::SyncTargetSectionState>();
+        QSignalSpy targetsLoaded(section->targets(), &QAbstractItemModel::modelReset);
+        section->setClient(client);
+        section->setProjectId(QStringLiteral("proj-1"));
+        section->setEditorPage(page.get());
+        section->componentComplete();
+        QVERIFY(targetsLoaded.wait(patience));
+        QCOMPARE(section->targets()->count(), 1); // the backend's own schema
+
+        // The run is started, then the user chooses another scope and comes back before it
+        // answers: the section that started it is gone.
+        proxy->holdWhere(BackendProxy::field(QStringLiteral("runSync")));
+        section->sync(section->targets()->targets().first());
+        QTRY_COMPARE_WITH_TIMEOUT(proxy->heldCount(), 1, patience);
+        section.reset();
+        chooseScope(VekEditorPageState::globalScope);
+        chooseScope(QStringLiteral("proj-1"));
+
+        // The answer is the page's cue to reload: the backend ran the synchronisation as soon as
+        // the proxy passed the call on, so only a load after the answer is what the test looks for.
+        const int loads = proxy->countOf(BackendProxy::field(QStringLiteral("contracts")));
+        proxy->stopHolding();
+        proxy->release();
+        QTRY_COMPARE_WITH_TIMEOUT(proxy->countOf(BackendProxy::field(QStringLiteral("contracts"))), loads + 1,
+                                  patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->loadingContracts(), patience);
+        QVERIFY(!page->hasError());
+        // The contracts the run made are listed.
+        QVERIFY(page->contracts().size() > before.size());
+        QCOMPARE(page->contracts(),
+                 vektest::await(client.getContracts(std::optional<QString>(QStringLiteral("proj-1")))));
     }
 
     void aContractCreatedInAnotherScopeIsAppendedAndSelected()
