@@ -1,6 +1,6 @@
 #include "bench/bench_backend.h"
 
-#include "common/loop_await.h"
+#include "common/await.h"
 #include "editor/client/failure.h"
 
 #include <QCoreApplication>
@@ -40,19 +40,19 @@ bool BenchBackend::start()
     try {
         const VekClient unbound(m_backend.baseUrl(), m_backend.key());
         m_client =
-            unbound.withSession(vektest::awaitInLoop(unbound.login(m_backend.email(), m_backend.password())));
-        const QList<VekProject> projects = vektest::awaitInLoop(m_client.getProjects());
+            unbound.withSession(vektest::await(unbound.login(m_backend.email(), m_backend.password())));
+        const QList<VekProject> projects = vektest::await(m_client.getProjects());
         if (projects.isEmpty()) {
             m_error = QStringLiteral("the backend has no project");
             return false;
         }
         m_projectId = projects.first().id;
-        for (const Contract &contract : vektest::awaitInLoop(m_client.getContracts())) {
+        for (const Contract &contract : vektest::await(m_client.getContracts())) {
             if (!isGenerated(contract))
-                vektest::awaitInLoop(m_client.deleteContract(contract.id));
+                vektest::await(m_client.deleteContract(contract.id));
         }
-        const qsizetype all = vektest::awaitInLoop(m_client.getContracts()).size();
-        const qsizetype inProject = vektest::awaitInLoop(m_client.getContracts(m_projectId)).size();
+        const qsizetype all = vektest::await(m_client.getContracts()).size();
+        const qsizetype inProject = vektest::await(m_client.getContracts(m_projectId)).size();
         if (all != m_contracts || inProject != m_contracts) {
             m_error = QStringLiteral("expected %1 contracts, the backend holds %2 (%3 in the first project)")
                           .arg(m_contracts)

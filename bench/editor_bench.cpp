@@ -15,7 +15,7 @@
 #include "bench/contracts_answer.h"
 #include "bench/first_frame_probe.h"
 #include "bench/frame_watch.h"
-#include "common/loop_await.h"
+#include "common/await.h"
 #include "editor/client/graphql_response.h"
 #include "editor/vek_editor_page.h"
 #include "ui/fonts.h"
@@ -232,7 +232,7 @@ int run(int runs, int scrolls)
         state->selectProject(std::optional<QString>(backend.projectId()));
         reloadMs.push_back(toMs(untilLoadedAndShown(state, frames) - start));
 
-        fetchMs.push_back(vektest::awaitInLoop(timedFetch(backend.client(), backend.projectId())));
+        fetchMs.push_back(vektest::await(timedFetch(backend.client(), backend.projectId())));
 
         const qint64 answerIn = monotonicNs();
         QList<Contract> records = graphql::readList<Contract>(

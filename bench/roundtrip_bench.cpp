@@ -11,9 +11,9 @@
 //   build/bench/roundtrip_bench [rounds]
 #include "bench/bench_backend.h"
 #include "bench/bench_stats.h"
-#include "common/loop_await.h"
+#include "common/await.h"
 #include "editor/client/graphql_response.h"
-#include "editor/scripted_server.h"
+#include "common/scripted_server.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -52,7 +52,7 @@ Captured captureRequest(const VekClient &client, const QString &projectId)
     empty.body = R"({"data":{"contracts":[]}})";
     server.setAnswer(empty);
     const VekClient probe(server.baseUrl(), client.varnholtKey(), client.corporationId(), client.authToken());
-    vektest::awaitInLoop(probe.getContracts(projectId));
+    vektest::await(probe.getContracts(projectId));
     if (server.requests.size() != 1)
         throw std::runtime_error("the client did not send exactly one request");
     return {server.requests.first().body, server.requests.first().headers};
@@ -163,12 +163,12 @@ int run(int rounds)
 
     const QByteArray config = curlConfig(url, bodyFile.fileName(), request, requestsPerRound);
     // A round of each first, not counted: the server's code gets compiled by then.
-    vektest::awaitInLoop(clientRound(client, backend.projectId(), requestsPerRound));
+    vektest::await(clientRound(client, backend.projectId(), requestsPerRound));
     curlRound(config, answer.size());
 
     std::vector<double> clientMs, curlMs;
     for (int round = 0; round < rounds; ++round) {
-        append(clientMs, vektest::awaitInLoop(clientRound(client, backend.projectId(), requestsPerRound)));
+        append(clientMs, vektest::await(clientRound(client, backend.projectId(), requestsPerRound)));
         append(curlMs, curlRound(config, answer.size()));
     }
 

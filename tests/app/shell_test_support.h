@@ -27,7 +27,7 @@ struct ShellStore
     app::WorkspaceStore *operator->() const { return store.get(); }
     app::WorkspaceStore *get() const { return store.get(); }
 
-    app::WorkspaceLoadResult load() const { return run(store->loadAll()); }
+    app::WorkspaceLoadResult load() const { return vektest::await(store->loadAll()); }
     bool fileExists() const { return QFile::exists(directory.filePath(app::WorkspaceStore::fileName())); }
 
     // The names of this store's entries in the Secret Service of the test session, sorted. Only the

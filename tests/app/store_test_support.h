@@ -1,10 +1,11 @@
 #pragma once
 
-// Helpers shared by the workspace store's tests: run a coroutine to its end on a nested event loop
-// (tests only; the store itself never nests loops) with its exception passed on, directory
-// providers on a temporary directory, and file bytes.
+// Helpers shared by the workspace store's tests: directory providers on a temporary directory,
+// file bytes, workspaces in one line. Coroutines are run to their end with vektest::await
+// (tests only; the store itself never nests loops).
 
 #include "app/models/workspace.h"
+#include "common/await.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -14,50 +15,10 @@
 #include <QUuid>
 
 #include <chrono>
-#include <exception>
 #include <functional>
 #include <optional>
-#include <type_traits>
 
 namespace vek::test {
-
-namespace detail {
-inline QCoro::Task<> guarded(QCoro::Task<> task, std::exception_ptr &error)
-{
-    try {
-        co_await task;
-    } catch (...) {
-        error = std::current_exception();
-    }
-}
-
-template <typename T>
-QCoro::Task<std::optional<T>> guardedValue(QCoro::Task<T> task, std::exception_ptr &error)
-{
-    try {
-        co_return std::optional<T>(co_await task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    co_return std::nullopt;
-}
-} // namespace detail
-
-// Waits for the task; rethrows what it threw (QCoro::waitFor alone would hang on an exception).
-template <typename T> T run(QCoro::Task<T> task)
-{
-    std::exception_ptr error;
-    if constexpr (std::is_void_v<T>) {
-        QCoro::waitFor(detail::guarded(std::move(task), error));
-        if (error)
-            std::rethrow_exception(error);
-    } else {
-        std::optional<T> result = QCoro::waitFor(detail::guardedValue(std::move(task), error));
-        if (error)
-            std::rethrow_exception(error);
-        return std::move(*result);
-    }
-}
 
 inline QCoro::Task<QString> directoryNow(QString directory)
 {

@@ -43,7 +43,8 @@ class JourneyTest : public QObject
     void start()
     {
         engine.reset();
-        // tst_secrets_after_journey names a directory of its own, to search what is left there.
+        // run_journey.sh names a directory of its own, where tst_secrets_after_journey searches
+        // what is left.
         const QString kept = qEnvironmentVariable("VEK_JOURNEY_DATA_DIR");
         store = std::make_unique<WorkspaceStore>(SecureSecretStore(keychainService),
                                                  providerFor(kept.isEmpty() ? dataDirectory.path() : kept));

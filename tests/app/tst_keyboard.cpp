@@ -17,6 +17,7 @@
 
 using namespace vek::app;
 using namespace vek::test;
+using vektest::await;
 
 namespace {
 
@@ -116,9 +117,9 @@ class KeyboardTest : public QObject
     {
         const Workspace workspace{newId(),      u"Ana Demo"_qs, u"https://vek.example.com"_qs,
                                   WorkspaceSource::Manual, std::nullopt, std::nullopt};
-        run((*store)->writeVarnholtKey(workspace.id, u"key"_qs));
-        run((*store)->saveAll({workspace}, workspace.id));
-        run((*store)->writeCachedToken(workspace.id, u"cached"_qs));
+        await((*store)->writeVarnholtKey(workspace.id, u"key"_qs));
+        await((*store)->saveAll({workspace}, workspace.id));
+        await((*store)->writeCachedToken(workspace.id, u"cached"_qs));
     }
 
     // Opens the form; for a dialog, waits until it has opened and keeps it in `dialog`.

@@ -13,7 +13,7 @@ using namespace vek::app;
 using vek::test::manual;
 using vek::test::newId;
 using vek::test::readBytes;
-using vek::test::run;
+using vektest::await;
 
 class SecretStoreTest : public QObject
 {
@@ -44,14 +44,14 @@ private slots:
     {
         const SecureSecretStore secrets;
         const QString key = u"vek_test_"_qs + newId();
-        QCOMPARE(run(secrets.read(key)), std::nullopt); // missing: none
-        run(secrets.write(key, u"first"_qs));
-        QCOMPARE(run(secrets.read(key)), std::optional(u"first"_qs));
-        run(secrets.write(key, u"ção 🌐 \"\\\n"_qs)); // replaced, any text
-        QCOMPARE(run(secrets.read(key)), std::optional(u"ção 🌐 \"\\\n"_qs));
-        run(secrets.remove(key));
-        QCOMPARE(run(secrets.read(key)), std::nullopt);
-        run(secrets.remove(key)); // missing: no failure
+        QCOMPARE(await(secrets.read(key)), std::nullopt); // missing: none
+        await(secrets.write(key, u"first"_qs));
+        QCOMPARE(await(secrets.read(key)), std::optional(u"first"_qs));
+        await(secrets.write(key, u"ção 🌐 \"\\\n"_qs)); // replaced, any text
+        QCOMPARE(await(secrets.read(key)), std::optional(u"ção 🌐 \"\\\n"_qs));
+        await(secrets.remove(key));
+        QCOMPARE(await(secrets.read(key)), std::nullopt);
+        await(secrets.remove(key)); // missing: no failure
     }
 
     void storeKeepsKeyAndTokenUnderTheirEntryNames()
@@ -59,15 +59,15 @@ private slots:
         WorkspaceStore store({}, vek::test::providerFor(m_root.filePath(newId())));
         const SecureSecretStore secrets;
         const QString id = newId();
-        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
-        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
+        QCOMPARE(await(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(await(store.readCachedToken(id)), std::nullopt);
 
-        run(store.writeVarnholtKey(id, u"key-1"_qs));
-        run(store.writeCachedToken(id, u"token-1"_qs));
-        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
-        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"token-1"_qs));
-        QCOMPARE(run(secrets.read(u"vek_key_"_qs + id)), std::optional(u"key-1"_qs));
-        QCOMPARE(run(secrets.read(u"vek_token_"_qs + id)), std::optional(u"token-1"_qs));
+        await(store.writeVarnholtKey(id, u"key-1"_qs));
+        await(store.writeCachedToken(id, u"token-1"_qs));
+        QCOMPARE(await(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
+        QCOMPARE(await(store.readCachedToken(id)), std::optional(u"token-1"_qs));
+        QCOMPARE(await(secrets.read(u"vek_key_"_qs + id)), std::optional(u"key-1"_qs));
+        QCOMPARE(await(secrets.read(u"vek_token_"_qs + id)), std::optional(u"token-1"_qs));
         // Really in the Secret Service, under the entry name and the application's service name.
         const QString keyEntry = secretToolSearch(u"vek_key_"_qs + id);
         QVERIFY2(keyEntry.contains(u"secret = key-1\n"_qs) &&
@@ -76,14 +76,14 @@ private slots:
         QVERIFY2(secretToolSearch(u"vek_token_"_qs + id).contains(u"secret = token-1\n"_qs),
                  qPrintable(secretToolSearch(u"vek_token_"_qs + id)));
 
-        run(store.writeCachedToken(id, u"token-2"_qs));
-        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"token-2"_qs));
-        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
+        await(store.writeCachedToken(id, u"token-2"_qs));
+        QCOMPARE(await(store.readCachedToken(id)), std::optional(u"token-2"_qs));
+        QCOMPARE(await(store.readVarnholtKey(id)), std::optional(u"key-1"_qs));
 
-        run(secrets.remove(u"vek_key_"_qs + id));
-        run(secrets.remove(u"vek_token_"_qs + id));
-        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
-        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
+        await(secrets.remove(u"vek_key_"_qs + id));
+        await(secrets.remove(u"vek_token_"_qs + id));
+        QCOMPARE(await(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(await(store.readCachedToken(id)), std::nullopt);
     }
 
     void removeDeletesBothEntriesAndSecretsNeverReachTheFile()
@@ -92,11 +92,11 @@ private slots:
         WorkspaceStore store({}, vek::test::providerFor(directory));
         const QString id = newId(), other = newId();
         const QString key = u"SECRET-KEY-"_qs + newId(), token = u"SECRET-TOKEN-"_qs + newId();
-        run(store.upsert(manual(other)));
-        run(store.writeVarnholtKey(other, u"other-key"_qs));
-        run(store.writeVarnholtKey(id, key));
-        run(store.writeCachedToken(id, token));
-        run(store.upsert(
+        await(store.upsert(manual(other)));
+        await(store.writeVarnholtKey(other, u"other-key"_qs));
+        await(store.writeVarnholtKey(id, key));
+        await(store.writeCachedToken(id, token));
+        await(store.upsert(
             {id, u"Loja"_qs, u"https://vek.example.com"_qs, WorkspaceSource::Halvo, u"p"_qs, u"P"_qs}));
 
         const QByteArray file = readBytes(QDir(directory).filePath(u"workspaces.yaml"_qs));
@@ -105,12 +105,12 @@ private slots:
         QVERIFY(!file.contains(token.toUtf8()));
         QVERIFY(!file.contains("SECRET"));
 
-        run(store.remove(id));
-        QCOMPARE(run(store.readVarnholtKey(id)), std::nullopt);
-        QCOMPARE(run(store.readCachedToken(id)), std::nullopt);
-        QCOMPARE(run(store.readVarnholtKey(other)), std::optional(u"other-key"_qs)); // others untouched
-        run(store.remove(other));
-        QCOMPARE(run(store.readVarnholtKey(other)), std::nullopt);
+        await(store.remove(id));
+        QCOMPARE(await(store.readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(await(store.readCachedToken(id)), std::nullopt);
+        QCOMPARE(await(store.readVarnholtKey(other)), std::optional(u"other-key"_qs)); // others untouched
+        await(store.remove(other));
+        QCOMPARE(await(store.readVarnholtKey(other)), std::nullopt);
     }
 
     // delete removes the secrets only after the file was written: a failed write keeps them.
@@ -118,14 +118,14 @@ private slots:
     {
         WorkspaceStore store({}, vek::test::providerFor(u"/proc"_qs)); // no new files there, even for root
         const QString id = newId();
-        run(store.writeVarnholtKey(id, u"k"_qs));
-        run(store.writeCachedToken(id, u"t"_qs));
-        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.remove(id)));
-        QCOMPARE(run(store.readVarnholtKey(id)), std::optional(u"k"_qs));
-        QCOMPARE(run(store.readCachedToken(id)), std::optional(u"t"_qs));
+        await(store.writeVarnholtKey(id, u"k"_qs));
+        await(store.writeCachedToken(id, u"t"_qs));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, await(store.remove(id)));
+        QCOMPARE(await(store.readVarnholtKey(id)), std::optional(u"k"_qs));
+        QCOMPARE(await(store.readCachedToken(id)), std::optional(u"t"_qs));
         const SecureSecretStore secrets;
-        run(secrets.remove(u"vek_key_"_qs + id));
-        run(secrets.remove(u"vek_token_"_qs + id));
+        await(secrets.remove(u"vek_key_"_qs + id));
+        await(secrets.remove(u"vek_token_"_qs + id));
     }
 };
 

@@ -17,7 +17,7 @@
 #include <memory>
 
 using namespace vek::app;
-using vek::test::run;
+using vektest::await;
 
 class SecretStoreUnreachableTest : public QObject
 {
@@ -44,10 +44,10 @@ private slots:
             }
             return {};
         };
-        const QString onWrite = failureOf([&] { run(secrets.write(key, secret)); });
+        const QString onWrite = failureOf([&] { await(secrets.write(key, secret)); });
         QVERIFY2(onWrite.startsWith(u"Falha no cofre de senhas do sistema: "_qs), qPrintable(onWrite));
-        QVERIFY(!failureOf([&] { run(secrets.read(key)); }).isEmpty());
-        QVERIFY(!failureOf([&] { run(secrets.remove(key)); }).isEmpty());
+        QVERIFY(!failureOf([&] { await(secrets.read(key)); }).isEmpty());
+        QVERIFY(!failureOf([&] { await(secrets.remove(key)); }).isEmpty());
 
         // No plain-text fallback (QtKeychain's would be a QSettings file) in the configuration
         // directory of the test session.
@@ -76,7 +76,7 @@ private slots:
         QTemporaryDir directory;
         WorkspaceStore store(SecureSecretStore(u"Varnholt Vek unreachable test"_qs),
                              vek::test::providerFor(directory.path()));
-        run(store.upsert(Workspace{vek::test::newId(), u"Já salvo"_qs, u"https://a.example.com"_qs,
+        await(store.upsert(Workspace{vek::test::newId(), u"Já salvo"_qs, u"https://a.example.com"_qs,
                                    WorkspaceSource::Manual, std::nullopt, std::nullopt}));
         const QString file = directory.filePath(WorkspaceStore::fileName());
         const QByteArray before = vek::test::readBytes(file);

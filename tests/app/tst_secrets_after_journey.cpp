@@ -1,19 +1,17 @@
-// Runs the journey test as a child, in a HOME of its own, with its local backends recording every
-// session token they issue and every sync-target header value they receive. Then looks for those,
-// the workspace key and the password in everything the journey left: its standard output and
-// error (the app runs inside it, so these are the app's too, and what the test log holds), its
+// Searches what the journey test's run left (ctest runs it first, through run_journey.sh, in a HOME
+// of its own, with its local backend recording every session token it issues and every sync-target
+// header value it receives) for those, the workspace key and the password: its standard output
+// and error (the app runs inside it, so these are the app's too, and what the test log holds), its
 // data directory with the workspaces file, and every file under its HOME. Where a secret is
 // found, the place is named, never the secret.
 #include "common/dev_backend.h"
 
+#include <QDir>
 #include <QDirIterator>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QtTest>
 
-#ifndef VEK_JOURNEY_TEST
-#error "VEK_JOURNEY_TEST must name the journey test's executable"
+#ifndef VEK_JOURNEY_RUN_DIR
+#error "VEK_JOURNEY_RUN_DIR must name the directory where run_journey.sh keeps the journey's run"
 #endif
 
 namespace {
@@ -39,30 +37,18 @@ class SecretsAfterJourneyTest : public QObject
 private slots:
     void noSecretIsLeftInTheOutputOrTheFiles()
     {
-        QTemporaryDir run;
-        QVERIFY(run.isValid());
+        const QDir run(QStringLiteral(VEK_JOURNEY_RUN_DIR));
+        QVERIFY2(run.exists(u"status"_qs),
+                 "no finished journey run: run this test through ctest, which runs tst_journey first");
         const QString home = run.filePath(u"home"_qs);
         const QString data = run.filePath(u"data"_qs);
         const QString secretsLog = run.filePath(u"secrets"_qs);
-        QVERIFY(QDir().mkpath(home) && QDir().mkpath(data));
-
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"HOME"_qs, home);
-        environment.insert(u"XDG_DATA_HOME"_qs, home + u"/.local/share"_qs);
-        environment.insert(u"XDG_CONFIG_HOME"_qs, home + u"/.config"_qs);
-        environment.insert(u"XDG_CACHE_HOME"_qs, home + u"/.cache"_qs);
-        environment.insert(u"VEK_DEV_BACKEND_SECRETS_LOG"_qs, secretsLog);
-        environment.insert(u"VEK_JOURNEY_DATA_DIR"_qs, data);
-        QProcess journey;
-        journey.setProcessEnvironment(environment);
-        journey.setProcessChannelMode(QProcess::MergedChannels);
-        journey.start(QStringLiteral(VEK_JOURNEY_TEST));
-        QVERIFY(journey.waitForFinished(15 * 60 * 1000));
-        const QByteArray output = journey.readAll();
-        // The journey's own failure is its own test's to report; its output may be shown only if
-        // no secret is in it, so here it is not shown at all.
-        QVERIFY2(journey.exitStatus() == QProcess::NormalExit && journey.exitCode() == 0,
-                 "the journey failed; run tst_journey for its report");
+        const QByteArray output = readAll(run.filePath(u"output"_qs));
+        // The journey's own failure is its own test's to report.
+        QVERIFY2(readAll(run.filePath(u"status"_qs)).trimmed() == "0",
+                 "the journey failed; its test reports why");
+        // Its summary line, written last: the whole output was kept, not a part of it.
+        QVERIFY2(output.contains("Totals: "), "the journey's output was not kept whole");
 
         const DevBackend::Options defaults;
         QList<Secret> secrets{{u"the workspace key"_qs, defaults.key.toUtf8()},
@@ -97,7 +83,7 @@ private slots:
             QDirIterator walk(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
             while (walk.hasNext()) {
                 const QString path = walk.next();
-                search(QDir(run.path()).relativeFilePath(path), readAll(path));
+                search(run.relativeFilePath(path), readAll(path));
                 ++files;
             }
         }

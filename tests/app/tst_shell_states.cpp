@@ -17,7 +17,7 @@
 using namespace vek::app;
 using vek::test::describe;
 using vek::test::newId;
-using vek::test::run;
+using vektest::await;
 using vek::test::ShellStore;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
@@ -78,8 +78,8 @@ class ShellStatesTest : public QObject
     Workspace saveBackendWorkspace(const ShellStore &store, const QString &name)
     {
         const Workspace workspace = manualWorkspace(name, backend.baseUrl());
-        run(store->writeVarnholtKey(workspace.id, backend.key()));
-        run(store->upsert(workspace));
+        await(store->writeVarnholtKey(workspace.id, backend.key()));
+        await(store->upsert(workspace));
         return workspace;
     }
 
@@ -143,9 +143,9 @@ private slots:
 
         ShellStore store;
         const Workspace workspace = manualWorkspace(u"W"_qs, u"https://w.example.com"_qs);
-        run(store->saveAll({workspace}, active ? std::optional<QString>(workspace.id) : std::nullopt));
+        await(store->saveAll({workspace}, active ? std::optional<QString>(workspace.id) : std::nullopt));
         if (token)
-            run(store->writeCachedToken(workspace.id, *token));
+            await(store->writeCachedToken(workspace.id, *token));
 
         AuthGateState gate;
         gate.setStore(store.get());
@@ -271,8 +271,8 @@ private slots:
         QCOMPARE(saved.id, saved.id.toLower());
         QCOMPARE(saved.id.size(), 36);
         QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(saved.id));
-        QVERIFY(run(store->readVarnholtKey(saved.id)) == std::optional<QString>(backend.key()));
-        const auto token = run(store->readCachedToken(saved.id));
+        QVERIFY(await(store->readVarnholtKey(saved.id)) == std::optional<QString>(backend.key()));
+        const auto token = await(store->readCachedToken(saved.id));
         QVERIFY(token && !token->isEmpty());
         QCOMPARE(store.secretNames(), secretNamesFor(saved.id));
 
@@ -357,7 +357,7 @@ private slots:
         QCOMPARE(first.source, WorkspaceSource::Manual);
         QVERIFY(first.id != second.id);
         QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(second.id));
-        QVERIFY(run(store->readVarnholtKey(first.id)) == std::optional<QString>(u"k-1"_qs));
+        QVERIFY(await(store->readVarnholtKey(first.id)) == std::optional<QString>(u"k-1"_qs));
         QStringList keysOnly{WorkspaceStore::keySecretKey(first.id), WorkspaceStore::keySecretKey(second.id)};
         keysOnly.sort();
         QCOMPARE(store.secretNames(), keysOnly);
@@ -474,11 +474,11 @@ private slots:
                                                project.id, u"Pagamentos"_qs})
                                       .join(u'|'));
         QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(saved.id));
-        QVERIFY(run(store->readVarnholtKey(saved.id)) == std::optional<QString>(backend.key()));
-        QVERIFY(run(store->readCachedToken(saved.id)) == std::optional<QString>(result.session->token));
+        QVERIFY(await(store->readVarnholtKey(saved.id)) == std::optional<QString>(backend.key()));
+        QVERIFY(await(store->readCachedToken(saved.id)) == std::optional<QString>(result.session->token));
 
         // The client handed on really is signed in.
-        const QList<vek::VekProject> seen = run(result.client->getProjects());
+        const QList<vek::VekProject> seen = await(result.client->getProjects());
         QCOMPARE(seen.size(), 3);
 
         AuthGateState nextStart;
@@ -498,7 +498,7 @@ private slots:
             newId(),      u"Sem nome"_qs, u"https://b.example.com"_qs, WorkspaceSource::Halvo,
             std::nullopt, std::nullopt};
         const Workspace typed = manualWorkspace(u"Manual"_qs, u"https://c.example.com"_qs);
-        run(store->saveAll({imported, unnamed, typed}, std::nullopt));
+        await(store->saveAll({imported, unnamed, typed}, std::nullopt));
 
         WorkspaceListState list;
         list.setStore(store.get());
@@ -535,8 +535,8 @@ private slots:
         ShellStore store;
         const Workspace kept = saveBackendWorkspace(store, u"Mantido"_qs);
         const Workspace doomed = saveBackendWorkspace(store, u"Removido"_qs);
-        run(store->writeCachedToken(doomed.id, u"t"_qs));
-        run(store->writeCachedToken(kept.id, u"t"_qs));
+        await(store->writeCachedToken(doomed.id, u"t"_qs));
+        await(store->writeCachedToken(kept.id, u"t"_qs));
 
         WorkspaceListState list;
         list.setStore(store.get());
@@ -568,9 +568,9 @@ private slots:
         QFETCH(std::optional<QString>, key);
         ShellStore store;
         const Workspace workspace = manualWorkspace(u"Sem chave"_qs, backend.baseUrl());
-        run(store->upsert(workspace));
+        await(store->upsert(workspace));
         if (key)
-            run(store->writeVarnholtKey(workspace.id, *key));
+            await(store->writeVarnholtKey(workspace.id, *key));
 
         WorkspaceListState list;
         list.setStore(store.get());
@@ -601,7 +601,7 @@ private slots:
 
         // Dismissed: nothing is written and nothing opens.
         list.loginDialogClosed(target, QVariant());
-        QVERIFY(run(store->readCachedToken(target.id)) == std::nullopt);
+        QVERIFY(await(store->readCachedToken(target.id)) == std::nullopt);
 
         const WorkspaceLoginResult signedIn = signInThroughDialog(target, key);
         QVERIFY(signedIn.client.isBound());
@@ -609,7 +609,7 @@ private slots:
         list.loginDialogClosed(target, QVariant::fromValue(signedIn));
         QTRY_COMPARE(homes.size(), 1);
         QVERIFY(homes.first().at(1).value<vek::VekSession>() == signedIn.session);
-        QVERIFY(run(store->readCachedToken(target.id)) == std::optional<QString>(signedIn.session.token));
+        QVERIFY(await(store->readCachedToken(target.id)) == std::optional<QString>(signedIn.session.token));
         QCOMPARE(store.load().activeWorkspaceId, std::optional<QString>(active.id));
     }
 
@@ -638,7 +638,7 @@ private slots:
 
         // An import: reloaded first, then the home page with the import's client and session.
         const vek::VekClient client(backend.baseUrl(), backend.key());
-        const vek::VekSession session = run(client.login(backend.email(), backend.password()));
+        const vek::VekSession session = await(client.login(backend.email(), backend.password()));
         list.addWorkspaceClosed(
             QVariant::fromValue(AddWorkspaceResult{client.withSession(session), session}));
         QTRY_COMPARE(homes.size(), 1);

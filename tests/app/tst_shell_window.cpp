@@ -17,6 +17,7 @@
 
 using namespace vek::app;
 using namespace vek::test;
+using vektest::await;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
@@ -94,8 +95,8 @@ class ShellWindowTest : public QObject
     // Seeds the store so that the gate passes straight to the list.
     void seedSignedIn(const QList<Workspace> &workspaces)
     {
-        run((*store)->saveAll(workspaces, workspaces.last().id));
-        run((*store)->writeCachedToken(workspaces.last().id, u"cached"_qs));
+        await((*store)->saveAll(workspaces, workspaces.last().id));
+        await((*store)->writeCachedToken(workspaces.last().id, u"cached"_qs));
     }
 
 private slots:

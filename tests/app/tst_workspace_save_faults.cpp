@@ -21,7 +21,7 @@ using namespace vek::app;
 using vek::test::describe;
 using vek::test::manual;
 using vek::test::newId;
-using vek::test::run;
+using vektest::await;
 
 class WorkspaceSaveFaultsTest : public QObject
 {
@@ -42,7 +42,7 @@ private slots:
     {
         QFETCH(QString, fault);
         vek::test::ShellStore store;
-        run(store->upsert(manual(newId(), u"Já salvo"_qs)));
+        await(store->upsert(manual(newId(), u"Já salvo"_qs)));
         const QString directory = store.directory.path();
         const QString file = QDir(directory).filePath(WorkspaceStore::fileName());
         const QByteArray before = vek::test::readBytes(file);
@@ -152,7 +152,7 @@ private slots:
             QVERIFY(saver.waitForFinished(30000));
 
             WorkspaceStore store({}, vek::test::providerFor(directory.path()));
-            const QStringList loaded = describe(run(store.loadAll()).workspaces);
+            const QStringList loaded = describe(await(store.loadAll()).workspaces);
             QVERIFY2(loaded == shortList || loaded == longList,
                      qPrintable(u"round %1 (seed %2): %3 workspaces read back"_qs.arg(round).arg(seed).arg(
                          loaded.size())));

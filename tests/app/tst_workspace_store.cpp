@@ -15,7 +15,7 @@ using vek::test::describe;
 using vek::test::manual;
 using vek::test::newId;
 using vek::test::readBytes;
-using vek::test::run;
+using vektest::await;
 using vek::test::writeBytes;
 
 namespace {
@@ -84,10 +84,10 @@ private slots:
             {u"22222222-2222-4222-8222-222222222222"_qs, u"Loja"_qs, u"URL-2"_qs, WorkspaceSource::Halvo,
              u"p-42"_qs, u"Loja"_qs},
         };
-        run(store.saveAll(workspaces, u"22222222-2222-4222-8222-222222222222"_qs));
+        await(store.saveAll(workspaces, u"22222222-2222-4222-8222-222222222222"_qs));
         QCOMPARE(readBytes(fileIn(directory)), fixture(u"worked_example.yaml"_qs));
 
-        const WorkspaceLoadResult loaded = run(store.loadAll());
+        const WorkspaceLoadResult loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), describe(workspaces));
         QCOMPARE(loaded.activeWorkspaceId,
                  std::optional<QString>(u"22222222-2222-4222-8222-222222222222"_qs));
@@ -97,7 +97,7 @@ private slots:
     {
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
-        run(store.saveAll({}, std::nullopt));
+        await(store.saveAll({}, std::nullopt));
         QCOMPARE(
             readBytes(fileIn(directory)),
             QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
@@ -137,12 +137,12 @@ private slots:
             {value, value, value, WorkspaceSource::Halvo, value, value},
             manual(u"x"_qs + value + u"x"_qs, value + value, value),
         };
-        run(store.saveAll(workspaces, value));
+        await(store.saveAll(workspaces, value));
 
         const QByteArray written = readBytes(fileIn(directory));
         QCOMPARE(written.count('\n'), 4 + 6 + 4); // every value stays on its own line
         QVERIFY(workspaces_yaml::isYamlPrintableUtf8(written));
-        const WorkspaceLoadResult loaded = run(store.loadAll());
+        const WorkspaceLoadResult loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), describe(workspaces));
         QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(value));
     }
@@ -203,7 +203,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        const WorkspaceLoadResult loaded = run(store.loadAll());
+        const WorkspaceLoadResult loaded = await(store.loadAll());
         QVERIFY2(clock.elapsed() < 2000, qPrintable(u"loadAll took %1 ms"_qs.arg(clock.elapsed())));
         QVERIFY(loaded.workspaces.isEmpty());
         QCOMPARE(loaded.activeWorkspaceId, std::nullopt);
@@ -212,8 +212,8 @@ private slots:
             QCOMPARE(readBytes(fileIn(directory)), *content);
 
         const QString id = newId();
-        run(store.upsert(manual(id)));
-        QCOMPARE(describe(run(store.loadAll()).workspaces), QStringList{describe(manual(id))});
+        await(store.upsert(manual(id)));
+        QCOMPARE(describe(await(store.loadAll()).workspaces), QStringList{describe(manual(id))});
         const QStringList aside = setAsideFiles(directory);
         if (content && !content->isEmpty()) {
             QCOMPARE(aside.size(), 1);
@@ -241,7 +241,7 @@ private slots:
                            now.addSecs(s).toString(u"yyyyMMdd-HHmmss"_qs),
                        "taken");
         writeBytes(fileIn(directory), "not: [yaml");
-        run(store.upsert(manual(newId())));
+        await(store.upsert(manual(newId())));
         const QStringList suffixed =
             QDir(directory).entryList({u"workspaces.yaml.unreadable-*-2"_qs}, QDir::Files);
         QCOMPARE(suffixed.size(), 1);
@@ -252,7 +252,7 @@ private slots:
     {
         const QString directory = freshDirectory() + u"/nested/deeper"_qs;
         WorkspaceStore store({}, vek::test::providerFor(directory));
-        const WorkspaceLoadResult loaded = run(store.loadAll());
+        const WorkspaceLoadResult loaded = await(store.loadAll());
         QVERIFY(loaded.workspaces.isEmpty());
         QCOMPARE(loaded.activeWorkspaceId, std::nullopt);
         QVERIFY(QFileInfo(directory).isDir());
@@ -264,16 +264,16 @@ private slots:
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
         const QString a = newId(), b = newId(), c = newId();
-        run(store.upsert(manual(a, u"A"_qs)));
-        WorkspaceLoadResult loaded = run(store.loadAll());
+        await(store.upsert(manual(a, u"A"_qs)));
+        WorkspaceLoadResult loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), QStringList{describe(manual(a, u"A"_qs))});
         QCOMPARE(loaded.activeWorkspaceId, std::optional(a));
 
-        run(store.upsert(manual(b, u"B"_qs)));
-        run(store.upsert(manual(c, u"C"_qs)));
-        run(store.saveAll(run(store.loadAll()).workspaces, c)); // unchanged order: A B C
-        run(store.upsert(manual(a, u"A2"_qs)));
-        loaded = run(store.loadAll());
+        await(store.upsert(manual(b, u"B"_qs)));
+        await(store.upsert(manual(c, u"C"_qs)));
+        await(store.saveAll(await(store.loadAll()).workspaces, c)); // unchanged order: A B C
+        await(store.upsert(manual(a, u"A2"_qs)));
+        loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces),
                  (QStringList{describe(manual(b, u"B"_qs)), describe(manual(c, u"C"_qs)),
                               describe(manual(a, u"A2"_qs))}));
@@ -285,23 +285,23 @@ private slots:
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
         const QString a = newId(), b = newId(), c = newId();
-        run(store.saveAll({manual(a), manual(b), manual(c)}, b));
+        await(store.saveAll({manual(a), manual(b), manual(c)}, b));
 
-        run(store.remove(a)); // another one: the active id stays
-        WorkspaceLoadResult loaded = run(store.loadAll());
+        await(store.remove(a)); // another one: the active id stays
+        WorkspaceLoadResult loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), (QStringList{describe(manual(b)), describe(manual(c))}));
         QCOMPARE(loaded.activeWorkspaceId, std::optional(b));
 
-        run(store.remove(b)); // the active one: null
-        loaded = run(store.loadAll());
+        await(store.remove(b)); // the active one: null
+        loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), QStringList{describe(manual(c))});
         QCOMPARE(loaded.activeWorkspaceId, std::nullopt);
         QVERIFY(readBytes(fileIn(directory)).contains("\n  active_workspace_id: null\n"));
 
-        run(store.remove(newId())); // no such id: rewritten unchanged
-        QCOMPARE(describe(run(store.loadAll()).workspaces), QStringList{describe(manual(c))});
+        await(store.remove(newId())); // no such id: rewritten unchanged
+        QCOMPARE(describe(await(store.loadAll()).workspaces), QStringList{describe(manual(c))});
 
-        run(store.remove(c)); // the last one
+        await(store.remove(c)); // the last one
         QCOMPARE(
             readBytes(fileIn(directory)),
             QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
@@ -311,7 +311,7 @@ private slots:
     {
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory));
-        run(store.remove(newId()));
+        await(store.remove(newId()));
         QCOMPARE(
             readBytes(fileIn(directory)),
             QByteArray("varnholt_vek:\n  version: \"1\"\n  active_workspace_id: null\n  workspaces: []\n"));
@@ -324,7 +324,7 @@ private slots:
         const QString directory = freshDirectory();
         WorkspaceStore store({}, vek::test::providerFor(directory, /*slow=*/true));
         const QString old1 = newId(), old2 = newId();
-        run(store.saveAll({manual(old1), manual(old2)}, old1));
+        await(store.saveAll({manual(old1), manual(old2)}, old1));
 
         QList<QString> added;
         for (int i = 0; i < 4; ++i)
@@ -337,9 +337,9 @@ private slots:
         started.push_back(store.remove(old2));
         started.push_back(store.upsert(manual(added[3])));
         for (auto &task : started)
-            run(std::move(task));
+            await(std::move(task));
 
-        const WorkspaceLoadResult loaded = run(store.loadAll());
+        const WorkspaceLoadResult loaded = await(store.loadAll());
         QStringList expected;
         for (const QString &id : added)
             expected << describe(manual(id));
@@ -353,25 +353,25 @@ private slots:
         writeBytes(blocker, "a file where the directory should be");
         WorkspaceStore store({}, vek::test::providerFor(blocker + u"/sub"_qs));
         try {
-            run(store.loadAll());
+            await(store.loadAll());
             QFAIL("loadAll did not fail");
         } catch (const StoreFailure &failure) {
             QVERIFY2(failure.text().contains(blocker), qPrintable(failure.text()));
         }
-        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.saveAll({}, std::nullopt)));
-        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.upsert(manual(newId()))));
-        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.remove(newId())));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, await(store.saveAll({}, std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, await(store.upsert(manual(newId()))));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, await(store.remove(newId())));
         // The gate was given back after each failure: the store still answers.
-        QVERIFY_THROWS_EXCEPTION(StoreFailure, run(store.loadAll()));
+        QVERIFY_THROWS_EXCEPTION(StoreFailure, await(store.loadAll()));
     }
 
     void aFileThatCannotBeWrittenIsAFailure()
     {
         // /proc exists but takes no new files, not even from root.
         WorkspaceStore store({}, vek::test::providerFor(u"/proc"_qs));
-        QVERIFY(run(store.loadAll()).workspaces.isEmpty());
+        QVERIFY(await(store.loadAll()).workspaces.isEmpty());
         try {
-            run(store.upsert(manual(newId())));
+            await(store.upsert(manual(newId())));
             QFAIL("upsert did not fail");
         } catch (const StoreFailure &failure) {
             QVERIFY2(failure.text().contains(u"/proc/workspaces.yaml"_qs), qPrintable(failure.text()));

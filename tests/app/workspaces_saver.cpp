@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
     const QList<vek::app::Workspace> lists[] = {vek::test::shortList(), vek::test::longList()};
     for (long round = 0;; ++round) {
         const QList<vek::app::Workspace> &list = lists[round % 2];
-        vek::test::run(store.saveAll(list, list.last().id));
+        vektest::await(store.saveAll(list, list.last().id));
         if (round == 0) {
             std::puts("saved");
             std::fflush(stdout);

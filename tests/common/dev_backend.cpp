@@ -1,8 +1,11 @@
 #include "common/dev_backend.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpSocket>
+#include <QUrl>
 
 #ifndef VEK_DEV_BACKEND_DIR
 #error "VEK_DEV_BACKEND_DIR must name tools/dev-backend"
@@ -34,7 +37,8 @@ bool DevBackend::start(int timeoutMs)
                      QStringLiteral("--email"),
                      m_options.email,
                      QStringLiteral("--password"),
-                     m_options.password};
+                     m_options.password,
+                     QStringLiteral("--test-reset")};
     if (m_options.extraContracts > 0)
         args << QStringLiteral("--extra-contracts") << QString::number(m_options.extraContracts);
     if (!m_options.dataFile.isEmpty())
@@ -77,6 +81,36 @@ bool DevBackend::start(int timeoutMs)
                      [process = &m_process] { process->readAllStandardOutput(); });
     QObject::connect(&m_process, &QProcess::readyReadStandardError, &m_process,
                      [process = &m_process] { process->readAllStandardError(); });
+    return true;
+}
+
+bool DevBackend::reset(int timeoutMs)
+{
+    if (m_baseUrl.isEmpty()) {
+        m_error = QStringLiteral("reset before the backend started");
+        return false;
+    }
+    // A plain blocking exchange: it runs no event loop, so nothing of the test moves meanwhile.
+    const QDeadlineTimer deadline(timeoutMs);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, quint16(QUrl(m_baseUrl).port()));
+    if (!socket.waitForConnected(timeoutMs)) {
+        m_error = QStringLiteral("cannot reach the backend to reset it: ") + socket.errorString();
+        return false;
+    }
+    socket.write("POST /__reset HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    QByteArray answer;
+    while (!answer.contains("\r\n") && !deadline.hasExpired()) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
+            break;
+        answer += socket.readAll();
+    }
+    const QByteArray statusLine = answer.left(answer.indexOf("\r\n"));
+    if (!statusLine.startsWith("HTTP/1.1 204")) {
+        m_error = QStringLiteral("the backend did not reset: ")
+                  + (statusLine.isEmpty() ? socket.errorString() : QString::fromUtf8(statusLine));
+        return false;
+    }
     return true;
 }
 

@@ -5,11 +5,13 @@
 #include <QStringList>
 
 // The local backend (tools/dev-backend) as a child process on a free port of 127.0.0.1, for
-// tests that need a real GraphQL server. The process ends with this object.
+// tests that need a real GraphQL server. The process ends with this object. Node takes a good
+// part of a second to start, so a test executable starts one and resets it before each test
+// function that changes data:
 //
-//     DevBackend backend;
-//     QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-//     vek::VekClient client(backend.baseUrl(), backend.key());
+//     void initTestCase() { QVERIFY2(backend.start(), qPrintable(backend.errorString())); }
+//     void init() { QVERIFY2(backend.reset(), qPrintable(backend.errorString())); }
+//     ... vek::VekClient client(backend.baseUrl(), backend.key());
 class DevBackend
 {
 public:
@@ -35,6 +37,10 @@ public:
     // Starts node and waits for the line that announces the address. On false, errorString()
     // says why (never with the password in it).
     bool start(int timeoutMs = 30000);
+
+    // Puts the data back as it was at start (ids included) and ends every session, so that no
+    // test function sees what an earlier one changed. On false, errorString() says why.
+    bool reset(int timeoutMs = 30000);
 
     // "http://127.0.0.1:<port>", without a trailing slash; empty before start() succeeded.
     QString baseUrl() const { return m_baseUrl; }

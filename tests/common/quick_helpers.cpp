@@ -1,15 +1,26 @@
 #include "common/quick_helpers.h"
 
+#include "app/app_settings.h"
+#include "ui/fonts.h"
+
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
 namespace vek::test {
+
+void configureForWindowTests()
+{
+    QLocale::setDefault(app::applicationLocale());
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    ui::installFonts();
+}
 
 void prepareEngine(QQmlEngine &engine)
 {
@@ -144,6 +155,13 @@ void click(QQuickItem *item)
     // left open by the last control clicked closes instead of taking this click.
     QTest::mouseMove(window, centre);
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre);
+}
+
+void clickLaidOut(QQuickItem *item)
+{
+    QVERIFY(item);
+    QVERIFY(QQuickTest::qWaitForPolish(item->window()));
+    click(item);
 }
 
 void typeInto(QQuickItem *item, const QString &text)

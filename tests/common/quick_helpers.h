@@ -14,6 +14,10 @@ namespace vek::test {
 // Helpers for tests that drive real Qt Quick windows the way a person does: find what is on
 // screen by its text or accessible name, click it, type into it.
 
+// Locale, style and fonts as the application sets them, for window tests that show parts of it
+// without its start-up. Call once, in initTestCase.
+void configureForWindowTests();
+
 // Prepares an engine to load our modules from the resources (the executable's setup).
 void prepareEngine(QQmlEngine &engine);
 
@@ -47,6 +51,10 @@ bool popupsAtRest(QQuickWindow *window);
 
 // A left click at the centre of the item, in window coordinates.
 void click(QQuickItem *item);
+
+// The same, once the window has laid out its items (the test fails when it never does): rows
+// that have just arrived are not in their place before that.
+void clickLaidOut(QQuickItem *item);
 
 // Gives the item keyboard focus by clicking it, then types text one key at a time.
 void typeInto(QQuickItem *item, const QString &text);

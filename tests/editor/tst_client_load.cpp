@@ -4,7 +4,6 @@
 // 100: requests, replies and records are all let go once an operation is over.
 #include "client_test_support.h"
 #include "common/dev_backend.h"
-#include "common/loop_await.h"
 
 #include "editor/client/vek_client.h"
 
@@ -73,10 +72,9 @@ void expect(bool holds, const char *what, int cycle)
             QStringLiteral("cycle %1: %2").arg(cycle).arg(QLatin1String(what)).toStdString());
 }
 
-// The whole run is one coroutine, run in an event loop (awaitInLoop), so that each operation
-// follows the last at once rather than at the pace at which vektest::await looks again. Every co_await is a
-// statement of its own, with named arguments: g++ 12 mishandles temporaries that live across a co_await
-// inside a larger expression (freeing them twice).
+// The whole run is one coroutine, awaited once, so that each operation follows the last at once.
+// Every co_await is a statement of its own, with named arguments: g++ 12 mishandles temporaries
+// that live across a co_await inside a larger expression (freeing them twice).
 QCoro::Task<Run> runOperations(VekClient client, QStringList projects)
 {
     Run run;
@@ -164,7 +162,7 @@ private slots:
         const QSet<QString> before = idsOf(await(client.getContracts()));
         Run run;
         try {
-            run = vektest::awaitInLoop(runOperations(client, projects));
+            run = vektest::await(runOperations(client, projects));
         } catch (const std::exception &failure) {
             QFAIL(failure.what());
         }

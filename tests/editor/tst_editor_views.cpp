@@ -1,16 +1,14 @@
-#include "backend_proxy.h"
 #include "client_test_support.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
+#include "common/scripted_server.h"
 
 #include "editor/client/vek_client.h"
 #include "editor/vek_editor_page.h"
 #include "editor/widgets/contract_list_view.h"
-#include "ui/fonts.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtTest>
 
@@ -145,11 +143,7 @@ class EditorViewsTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        vek::ui::installFonts();
-    }
+    void initTestCase() { configureForWindowTests(); }
 
     void cleanup()
     {
@@ -494,16 +488,16 @@ private slots:
     {
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        BackendProxy proxy(backend.baseUrl());
+        ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
         const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
         const vek::VekClient client =
             signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
-        proxy.failWhere(BackendProxy::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
+        proxy.failWhere(ScriptedServer::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
                                                 QStringLiteral("proj-2")),
-                        BackendProxy::graphqlError(QStringLiteral("Projeto indisponível")));
+                        ScriptedServer::graphqlError(QStringLiteral("Projeto indisponível")));
 
-        proxy.holdWhere(BackendProxy::field(QStringLiteral("contracts")));
+        proxy.holdWhere(ScriptedServer::field(QStringLiteral("contracts")));
         show("VekEditorPage { id: page; anchors.fill: parent; client: window.client }\n"
              "property alias page: page\n"
              "Component { id: standIn; Item { implicitHeight: 40 } }\n"

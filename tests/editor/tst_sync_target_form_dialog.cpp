@@ -1,4 +1,3 @@
-#include "app/app_setup.h"
 #include "common/quick_helpers.h"
 #include "editor/widgets/sync_target_form_dialog.h"
 
@@ -62,7 +61,7 @@ class SyncTargetFormDialogTest : public QObject
     QQuickItem *input(const QString &label) const { return findByAccessibleName(window, label); }
 
 private slots:
-    void initTestCase() { vek::app::configureApplication(); }
+    void initTestCase() { vek::test::configureForWindowTests(); }
 
     void submitRules_data()
     {

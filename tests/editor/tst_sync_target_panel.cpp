@@ -1,4 +1,3 @@
-#include "app/app_setup.h"
 #include "common/quick_helpers.h"
 #include "editor/widgets/sync_target_list_model.h"
 
@@ -35,15 +34,6 @@ QQuickItem *part(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
-// Clicks the item once the layouts of its window have been computed: rows that have just
-// arrived are not in their place before that.
-void clickLaidOut(QQuickItem *item)
-{
-    QVERIFY(item);
-    QVERIFY(QQuickTest::qWaitForPolish(item->window()));
-    click(item);
-}
-
 } // namespace
 
 // The panel drawn in a real window from a list it is given.
@@ -61,7 +51,7 @@ class SyncTargetPanelTest : public QObject
     }
 
 private slots:
-    void initTestCase() { vek::app::configureApplication(); }
+    void initTestCase() { vek::test::configureForWindowTests(); }
 
     void init()
     {

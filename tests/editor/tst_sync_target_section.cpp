@@ -1,15 +1,11 @@
-#include "app/app_setup.h"
 #include "client_test_support.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
+#include "common/scripted_server.h"
 #include "editor/client/vek_client.h"
 #include "editor/widgets/sync_target_form_dialog.h"
 #include "editor/widgets/sync_target_section.h"
 
-#include <QAbstractHttpServer>
-#include <QHostAddress>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -21,86 +17,21 @@
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 using namespace vek;
 using namespace vek::test;
 
 namespace {
 
-// A GraphQL endpoint on 127.0.0.1 whose answers the test writes, request by request: each request
-// is recorded with its query and variables and either answered by the script at once or held
-// until the test answers it.
-class GraphqlScript : public QAbstractHttpServer
+// What the section sends: a load of its targets, or a run of one.
+bool isLoad(const ScriptedServer::Request &request)
 {
-public:
-    struct Request
-    {
-        QString query;
-        QJsonObject variables;
-        bool isLoad() const { return query.contains(QLatin1String("syncTargets(")); }
-        bool isRun() const { return query.contains(QLatin1String("runSync(")); }
-    };
-    struct Answer
-    {
-        int status = 200;
-        QByteArray body;
-    };
-    // No answer: the request is held.
-    using Script = std::function<std::optional<Answer>(const Request &)>;
-
-    Script script;
-    QList<Request> requests;
-
-    bool start() { return (m_port = listen(QHostAddress::LocalHost)) != 0; }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    qsizetype loadCount() const
-    {
-        return std::count_if(requests.begin(), requests.end(), [](const Request &r) { return r.isLoad(); });
-    }
-    qsizetype heldCount() const { return qsizetype(m_held.size()); }
-    const Request &held(qsizetype i) const { return m_held[size_t(i)]->request; }
-    void answerHeld(qsizetype i, const Answer &answer)
-    {
-        std::unique_ptr<Held> entry = std::move(m_held[size_t(i)]);
-        m_held.erase(m_held.begin() + i);
-        write(entry->responder, answer);
-    }
-
-protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
-        const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
-        Request recorded{body.value(QLatin1String("query")).toString(),
-                         body.value(QLatin1String("variables")).toObject()};
-        requests.append(recorded);
-        QHttpServerResponder responder = makeResponder(request, socket);
-        if (std::optional<Answer> answer = script ? script(recorded) : std::nullopt)
-            write(responder, *answer);
-        else
-            m_held.push_back(std::make_unique<Held>(Held{std::move(recorded), std::move(responder)}));
-        return true;
-    }
-    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
-
-private:
-    static void write(QHttpServerResponder &responder, const Answer &answer)
-    {
-        responder.writeStatusLine(QHttpServerResponder::StatusCode(answer.status));
-        responder.writeHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json"));
-        responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
-        responder.writeBody(answer.body);
-    }
-
-    struct Held
-    {
-        Request request;
-        QHttpServerResponder responder;
-    };
-
-    quint16 m_port = 0;
-    std::vector<std::unique_ptr<Held>> m_held;
-};
+    return request.field == QLatin1String("syncTargets");
+}
+bool isRun(const ScriptedServer::Request &request)
+{
+    return request.field == QLatin1String("runSync");
+}
 
 QJsonObject targetJson(const QString &id, const QString &projectId, const QString &name)
 {
@@ -113,17 +44,18 @@ QJsonObject targetJson(const QString &id, const QString &projectId, const QStrin
                        {QStringLiteral("active"), true}};
 }
 
-GraphqlScript::Answer targetsAnswer(const QJsonArray &targets)
+ScriptedServer::Answer targetsAnswer(const QJsonArray &targets)
 {
     const QJsonObject data{{QStringLiteral("syncTargets"), targets}};
-    return {200, QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact)};
+    return {200, "application/json",
+            QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact), {}};
 }
 
-GraphqlScript::Answer errorAnswer(const QString &message)
+ScriptedServer::Answer errorAnswer(const QString &message)
 {
     const QJsonArray errors{QJsonObject{{QStringLiteral("message"), message}}};
-    return {200,
-            QJsonDocument(QJsonObject{{QStringLiteral("errors"), errors}}).toJson(QJsonDocument::Compact)};
+    return {200, "application/json",
+            QJsonDocument(QJsonObject{{QStringLiteral("errors"), errors}}).toJson(QJsonDocument::Compact), {}};
 }
 
 QStringList names(SyncTargetSectionState &section)
@@ -164,15 +96,6 @@ const QString kSelfTarget = QStringLiteral("Este servidor (dev backend)");
 // A port on which nothing listens: a run against it fails at once with a refused connection.
 const QString kUnreachable = QStringLiteral("http://127.0.0.1:1");
 
-// Clicks the item once the layouts of its window have been computed: rows that have just
-// arrived are not in their place before that.
-void clickLaidOut(QQuickItem *item)
-{
-    QVERIFY(item);
-    QVERIFY(QQuickTest::qWaitForPolish(item->window()));
-    click(item);
-}
-
 } // namespace
 
 // The section's state object against the local backend, and against scripted answers for what
@@ -181,7 +104,7 @@ class SyncTargetSectionTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DevBackend> backend;
+    DevBackend backend; // one for the whole run, reset for each test that uses it
     VekClient client;
     QtMessageHandler previousHandler = nullptr;
     std::function<void()> statusProbe;
@@ -201,15 +124,16 @@ class SyncTargetSectionTest : public QObject
 
     void useDevBackend()
     {
-        backend = std::make_unique<DevBackend>();
-        QVERIFY2(backend->start(), qPrintable(backend->errorString()));
-        const VekClient signIn(backend->baseUrl(), backend->key());
-        const VekSession session = vektest::await(signIn.login(backend->email(), backend->password()));
+        QVERIFY2(backend.reset(), qPrintable(backend.errorString()));
+        const VekClient signIn(backend.baseUrl(), backend.key());
+        const VekSession session = vektest::await(signIn.login(backend.email(), backend.password()));
         client = signIn.withSession(session);
     }
 
-    void useScript(GraphqlScript &script)
+    // What the script does not answer waits for the test to answer it.
+    void useScript(ScriptedServer &script)
     {
+        script.setHolding(true);
         QVERIFY(script.start());
         VekSession session;
         session.token = QStringLiteral("t0ken");
@@ -287,14 +211,17 @@ public slots:
     }
 
 private slots:
-    void initTestCase() { vek::app::configureApplication(); }
+    void initTestCase()
+    {
+        configureForWindowTests();
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+    }
 
     void cleanup()
     {
         if (previousHandler)
             qInstallMessageHandler(std::exchange(previousHandler, nullptr));
         client = VekClient();
-        backend.reset();
     }
 
     void projectWithoutTargets()
@@ -323,9 +250,9 @@ private slots:
         SyncTargetFormDialogState form;
         form.setProjectId(QStringLiteral("proj-1"));
         form.setName(QStringLiteral(" korrimo_bff "));
-        form.setBaseUrl(backend->baseUrl());
+        form.setBaseUrl(backend.baseUrl());
         form.setAuthHeaderName(QStringLiteral("X-Varnholt-Key"));
-        form.setAuthHeaderValue(backend->key());
+        form.setAuthHeaderValue(backend.key());
         QVERIFY(form.submit());
         section->create(&form);
         QVERIFY(!form.takeResult()); // handed over, not kept
@@ -347,7 +274,7 @@ private slots:
                  qPrintable(reported.first().first().toString()));
         qInstallMessageHandler(std::exchange(previousHandler, nullptr));
         for (const QString &message : std::as_const(g_messages))
-            QVERIFY2(!message.contains(backend->key()), "the header value reached a log line");
+            QVERIFY2(!message.contains(backend.key()), "the header value reached a log line");
     }
 
     void deleteRemovesWithoutReload()
@@ -492,13 +419,13 @@ private slots:
 
     void failingRunSetsErrorAndEndsTheRun()
     {
-        GraphqlScript script;
-        script.script = [](const GraphqlScript::Request &request) -> std::optional<GraphqlScript::Answer> {
-            if (request.isRun())
+        ScriptedServer script;
+        script.setScript([](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
+            if (isRun(request))
                 return errorAnswer(QStringLiteral("Falha interna"));
             return targetsAnswer(
                 {targetJson(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("k"))});
-        };
+        });
         useScript(script);
         auto section = showSection(QStringLiteral("p1"));
         QSignalSpy reported(section.get(), &SyncTargetSectionState::runReported);
@@ -510,19 +437,19 @@ private slots:
         QVERIFY(section->runningIds().isEmpty());
         QCOMPARE(reported.count(), 0);
         QCOMPARE(synced.count(), 0);
-        QCOMPARE(script.loadCount(), 1); // no reload after a call that failed
+        QCOMPARE(script.countOf(isLoad), 1); // no reload after a call that failed
     }
 
     void failedLoadKeepsTheListAndItsErrorStays()
     {
-        GraphqlScript script;
+        ScriptedServer script;
         bool fail = false;
-        script.script = [&](const GraphqlScript::Request &request) -> std::optional<GraphqlScript::Answer> {
+        script.setScript([&](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
             if (fail)
                 return errorAnswer(QStringLiteral("Sem acesso ao projeto"));
             const QString project = request.variables.value(QLatin1String("projectId")).toString();
             return targetsAnswer({targetJson(project + QStringLiteral("-t"), project, project)});
-        };
+        });
         useScript(script);
         auto section = showSection(QStringLiteral("p1"));
         QCOMPARE(names(*section), QStringList{QStringLiteral("p1")});
@@ -542,16 +469,16 @@ private slots:
 
     void projectChange()
     {
-        GraphqlScript script;
+        ScriptedServer script;
         bool holding = true;
-        script.script = [&](const GraphqlScript::Request &request) -> std::optional<GraphqlScript::Answer> {
+        script.setScript([&](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
             const QString project = request.variables.value(QLatin1String("projectId")).toString();
             if (project == QLatin1String("p1"))
                 return targetsAnswer({targetJson(QStringLiteral("a"), project, QStringLiteral("A"))});
             if (!holding)
                 return targetsAnswer({targetJson(QStringLiteral("c"), project, QStringLiteral("C"))});
             return std::nullopt; // held until the test answers
-        };
+        });
         useScript(script);
         auto section = showSection(QStringLiteral("p1"));
         QCOMPARE(names(*section), QStringList{QStringLiteral("A")});
@@ -577,7 +504,7 @@ private slots:
         // A further load of p3, sent after p2's late answer went out, marks the end.
         holding = false;
         section->load();
-        QTRY_COMPARE_WITH_TIMEOUT(script.loadCount(), 4, 30000); // none for the repeated p2
+        QTRY_COMPARE_WITH_TIMEOUT(script.countOf(isLoad), 4, 30000); // none for the repeated p2
         QTRY_VERIFY_WITH_TIMEOUT(shown.size() >= 2, 30000);
         QCOMPARE(shown, (QList<QStringList>{{QStringLiteral("C")}, {QStringLiteral("C")}}));
         QVERIFY(!section->hasError());
@@ -611,11 +538,11 @@ private slots:
         typeInto(findByAccessibleName(window, QStringLiteral("Nome (ex: korrimo_bff)")),
                  QStringLiteral("korrimo_bff"));
         typeInto(findByAccessibleName(window, QStringLiteral("URL base (ex: https://api.exemplo.com.br)")),
-                 backend->baseUrl());
+                 backend.baseUrl());
         typeInto(findByAccessibleName(window,
                                       QStringLiteral("Nome do header de autenticação (ex: X-Varnholt-Key)")),
                  QStringLiteral("X-Varnholt-Key"));
-        typeInto(findByAccessibleName(window, QStringLiteral("Valor do header")), backend->key());
+        typeInto(findByAccessibleName(window, QStringLiteral("Valor do header")), backend.key());
         click(findByAccessibleName(window, QStringLiteral("Salvar")));
         waitForDialogsClosed(window);
         QTRY_VERIFY_WITH_TIMEOUT(findByAccessibleName(window, QStringLiteral("korrimo_bff")), 30000);
@@ -679,13 +606,13 @@ private slots:
 
     void failingRunInAWindow()
     {
-        GraphqlScript script;
-        script.script = [](const GraphqlScript::Request &request) -> std::optional<GraphqlScript::Answer> {
-            if (request.isRun())
+        ScriptedServer script;
+        script.setScript([](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
+            if (isRun(request))
                 return errorAnswer(QStringLiteral("Falha interna"));
             return targetsAnswer(
                 {targetJson(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("k"))});
-        };
+        });
         useScript(script);
         QQmlApplicationEngine engine;
         QQuickWindow *window = showSectionWindow(engine, QStringLiteral("p1"));

@@ -1,7 +1,7 @@
 // The client's transport against scripted answers of a real HTTP server on 127.0.0.1: what goes
 // on the wire, and what each kind of answer turns into.
 #include "client_test_support.h"
-#include "scripted_server.h"
+#include "common/scripted_server.h"
 
 #include "editor/client/vek_client.h"
 

@@ -1,6 +1,6 @@
-#include "backend_proxy.h"
 #include "client_test_support.h"
 #include "common/dev_backend.h"
+#include "common/scripted_server.h"
 
 #include "editor/client/vek_client.h"
 #include "editor/vek_editor_page.h"
@@ -39,8 +39,8 @@ class VekEditorPageStateTest : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DevBackend> backend;
-    std::unique_ptr<BackendProxy> proxy;
+    DevBackend backend; // one for the whole run, reset before each test
+    std::unique_ptr<ScriptedServer> proxy;
     vek::VekClient client;
     std::unique_ptr<VekEditorPageState> page;
 
@@ -99,27 +99,27 @@ class VekEditorPageStateTest : public QObject
     }
 
 private slots:
+    void initTestCase() { QVERIFY2(backend.start(), qPrintable(backend.errorString())); }
+
     void init()
     {
-        backend = std::make_unique<DevBackend>();
-        QVERIFY2(backend->start(), qPrintable(backend->errorString()));
-        proxy = std::make_unique<BackendProxy>(backend->baseUrl());
+        QVERIFY2(backend.reset(), qPrintable(backend.errorString()));
+        proxy = std::make_unique<ScriptedServer>(backend.baseUrl());
         QVERIFY(proxy->start());
-        const vek::VekClient signedOut(proxy->baseUrl(), backend->key());
+        const vek::VekClient signedOut(proxy->baseUrl(), backend.key());
         client =
-            signedOut.withSession(vektest::await(signedOut.login(backend->email(), backend->password())));
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
     }
 
     void cleanup()
     {
         page.reset();
         proxy.reset();
-        backend.reset();
     }
 
     void startLoadsProjectsAndContractsSideBySide()
     {
-        proxy->holdWhere([](const BackendProxy::Call &) { return true; });
+        proxy->holdWhere([](const ScriptedServer::Request &) { return true; });
         page = std::make_unique<VekEditorPageState>();
         page->setClient(client);
         QVERIFY(page->loadingContracts());
@@ -127,10 +127,10 @@ private slots:
 
         // Both requests are out before either answer is in.
         QTRY_COMPARE_WITH_TIMEOUT(proxy->heldCount(), 2, patience);
-        QCOMPARE(proxy->heldCount(BackendProxy::field(QStringLiteral("projects"))), 1);
+        QCOMPARE(proxy->heldCount(ScriptedServer::field(QStringLiteral("projects"))), 1);
         const QJsonObject noScope{{QStringLiteral("projectId"), QJsonValue()},
                                   {QStringLiteral("global"), false}};
-        QCOMPARE(proxy->heldCount([&](const BackendProxy::Call &call) {
+        QCOMPARE(proxy->heldCount([&](const ScriptedServer::Request &call) {
             return call.field == QStringLiteral("contracts") && call.variables == noScope;
         }),
                  1);
@@ -173,9 +173,9 @@ private slots:
         if (!choice.isEmpty())
             chooseScope(choice);
 
-        const auto isContracts = BackendProxy::field(QStringLiteral("contracts"));
-        QList<BackendProxy::Call> loads;
-        for (const auto &call : proxy->calls) {
+        const auto isContracts = ScriptedServer::field(QStringLiteral("contracts"));
+        QList<ScriptedServer::Request> loads;
+        for (const auto &call : proxy->requests) {
             if (isContracts(call))
                 loads.append(call);
         }
@@ -198,13 +198,13 @@ private slots:
         const QList<Contract> before = page->contracts();
         selectAndLoad(QStringLiteral("Buscar pedido"));
         QCOMPARE(page->examples().size(), 3);
-        const int loadsBefore = proxy->countOf(BackendProxy::field(QStringLiteral("contracts")));
+        const int loadsBefore = proxy->countOf(ScriptedServer::field(QStringLiteral("contracts")));
 
         page->selectProject(std::optional<QString>(QStringLiteral("proj-1")));
         QVERIFY(!page->selectedContract());
         QVERIFY(page->examples().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(!page->loadingContracts(), patience);
-        QCOMPARE(proxy->countOf(BackendProxy::field(QStringLiteral("contracts"))), loadsBefore + 1);
+        QCOMPARE(proxy->countOf(ScriptedServer::field(QStringLiteral("contracts"))), loadsBefore + 1);
         QCOMPARE(page->contracts(), before);
         QCOMPARE(page->selectedProjectId(), std::optional<QString>(QStringLiteral("proj-1")));
     }
@@ -299,7 +299,7 @@ private slots:
         const Contract original = *page->selectedContract();
         const qsizetype position = page->contracts().indexOf(original);
         const QList<ContractExample> examples = page->examples();
-        const int exampleLoads = proxy->countOf(BackendProxy::field(QStringLiteral("contractExamples")));
+        const int exampleLoads = proxy->countOf(ScriptedServer::field(QStringLiteral("contractExamples")));
         QSignalSpy asked(page.get(), &VekEditorPageState::contractFormRequested);
 
         page->editContract();
@@ -319,7 +319,7 @@ private slots:
                  vektest::await(client.getContracts(QStringLiteral("proj-1"))).size());
         QCOMPARE(page->selectedContract(), std::optional(updated));
         QCOMPARE(page->examples(), examples);
-        QCOMPARE(proxy->countOf(BackendProxy::field(QStringLiteral("contractExamples"))), exampleLoads);
+        QCOMPARE(proxy->countOf(ScriptedServer::field(QStringLiteral("contractExamples"))), exampleLoads);
     }
 
     void deletingTheSelectedContractClearsTheDetail()
@@ -387,7 +387,7 @@ private slots:
         selectAndLoad(QStringLiteral("Emitir token de acesso"));
         const QList<Contract> contracts = page->contracts();
         const QList<ContractExample> examples = page->examples();
-        const qsizetype callsBefore = proxy->calls.size();
+        const qsizetype callsBefore = proxy->requests.size();
 
         page->createContract();
         page->finishContractForm(QVariant());
@@ -401,7 +401,7 @@ private slots:
         page->finishContractForm(contractRecord(std::nullopt, QStringLiteral("Sem formulário")));
 
         QTest::qWait(0);
-        QCOMPARE(proxy->calls.size(), callsBefore);
+        QCOMPARE(proxy->requests.size(), callsBefore);
         QCOMPARE(page->contracts(), contracts);
         QCOMPARE(page->examples(), examples);
     }
@@ -425,7 +425,7 @@ private slots:
         const QList<Contract> contracts = page->contracts();
         const Contract selected = *page->selectedContract();
         const QList<ContractExample> examples = page->examples();
-        proxy->failWhere(BackendProxy::field(field), BackendProxy::graphqlError(QStringLiteral("Recusado")));
+        proxy->failWhere(ScriptedServer::field(field), ScriptedServer::graphqlError(QStringLiteral("Recusado")));
 
         if (field == QStringLiteral("createContract")) {
             page->createContract();
@@ -457,9 +457,9 @@ private slots:
         startPage();
         chooseScope(QStringLiteral("proj-1"));
         const QList<Contract> projectOne = page->contracts();
-        proxy->failWhere(BackendProxy::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
+        proxy->failWhere(ScriptedServer::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
                                                  QStringLiteral("proj-2")),
-                         BackendProxy::graphqlError(QStringLiteral("Projeto indisponível")));
+                         ScriptedServer::graphqlError(QStringLiteral("Projeto indisponível")));
 
         chooseScope(QStringLiteral("proj-2"));
         QCOMPARE(page->errorText(), QStringLiteral("Exception: Projeto indisponível"));
@@ -467,8 +467,8 @@ private slots:
         QCOMPARE(page->selectedProjectId(), std::optional<QString>(QStringLiteral("proj-2")));
         QCOMPARE(page->contracts(), projectOne);
 
-        proxy->failWhere(BackendProxy::field(QStringLiteral("contractExamples")),
-                         BackendProxy::graphqlError(QStringLiteral("Exemplos indisponíveis")));
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("contractExamples")),
+                         ScriptedServer::graphqlError(QStringLiteral("Exemplos indisponíveis")));
         page->selectContract(projectOne.first());
         QTRY_VERIFY_WITH_TIMEOUT(!page->loadingExamples(), patience);
         QVERIFY(page->examples().isEmpty());
@@ -490,7 +490,7 @@ private slots:
         startPage();
         selectAndLoad(QStringLiteral("Emitir token de acesso"));
         const QList<Contract> contracts = page->contracts();
-        proxy->cutWhere(BackendProxy::field(field));
+        proxy->cutWhere(ScriptedServer::field(field));
 
         if (field == QLatin1String("contracts")) {
             page->selectProject(std::optional<QString>(QStringLiteral("proj-1")));
@@ -510,8 +510,8 @@ private slots:
 
     void failedProjectLoadLeavesOnlyTheCommonEntry()
     {
-        proxy->failWhere(BackendProxy::field(QStringLiteral("projects")),
-                         BackendProxy::graphqlError(QStringLiteral("Sem projetos")));
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("projects")),
+                         ScriptedServer::graphqlError(QStringLiteral("Sem projetos")));
         page = std::make_unique<VekEditorPageState>();
         page->setClient(client);
         page->start();
@@ -525,13 +525,13 @@ private slots:
     {
         startPage();
         QSignalSpy changed(page.get(), &VekEditorPageState::errorChanged);
-        proxy->failWhere(BackendProxy::field(QStringLiteral("contractExamples")),
-                         BackendProxy::graphqlError(QStringLiteral("primeira")));
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("contractExamples")),
+                         ScriptedServer::graphqlError(QStringLiteral("primeira")));
         selectAndLoad(QStringLiteral("Emitir token de acesso"));
         QCOMPARE(page->errorText(), QStringLiteral("Exception: primeira"));
 
-        proxy->failWhere(BackendProxy::field(QStringLiteral("deleteContract")),
-                         BackendProxy::graphqlError(QStringLiteral("segunda")));
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("deleteContract")),
+                         ScriptedServer::graphqlError(QStringLiteral("segunda")));
         page->deleteContract();
         QTRY_COMPARE_WITH_TIMEOUT(page->errorText(), QStringLiteral("Exception: segunda"), patience);
 
@@ -559,11 +559,11 @@ private slots:
         startPage();
         const Contract earlier = listed(QStringLiteral("Buscar pedido"));        // three examples
         const Contract later = listed(QStringLiteral("Emitir token de acesso")); // two examples
-        const auto forEarlier = BackendProxy::fieldWith(QStringLiteral("contractExamples"),
+        const auto forEarlier = ScriptedServer::fieldWith(QStringLiteral("contractExamples"),
                                                         QStringLiteral("contractId"), earlier.id);
-        const auto forLater = BackendProxy::fieldWith(QStringLiteral("contractExamples"),
+        const auto forLater = ScriptedServer::fieldWith(QStringLiteral("contractExamples"),
                                                       QStringLiteral("contractId"), later.id);
-        proxy->holdWhere(BackendProxy::field(QStringLiteral("contractExamples")));
+        proxy->holdWhere(ScriptedServer::field(QStringLiteral("contractExamples")));
 
         page->selectContract(earlier);
         page->selectContract(later);
@@ -594,7 +594,7 @@ private slots:
     {
         startPage();
         const Contract contract = listed(QStringLiteral("Buscar pedido"));
-        proxy->holdWhere(BackendProxy::field(QStringLiteral("contractExamples")));
+        proxy->holdWhere(ScriptedServer::field(QStringLiteral("contractExamples")));
         // One after the other, so the proxy holds them in the order they were sent.
         page->selectContract(contract);
         QTRY_COMPARE_WITH_TIMEOUT(proxy->heldCount(), 1, patience);
@@ -626,7 +626,7 @@ private slots:
         selectAndLoad(QStringLiteral("Buscar pedido"));
         const Contract earlier = *page->selectedContract();
         const ContractExample first = page->examples().first();
-        proxy->holdWhere(BackendProxy::field(field));
+        proxy->holdWhere(ScriptedServer::field(field));
 
         if (field == QStringLiteral("createContractExample")) {
             page->createExample();
@@ -659,7 +659,7 @@ private slots:
     void aContractLoadForAnEarlierScopeIsDropped()
     {
         startPage();
-        proxy->holdWhere(BackendProxy::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
+        proxy->holdWhere(ScriptedServer::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
                                                  QStringLiteral("proj-1")));
         page->selectProject(std::optional<QString>(QStringLiteral("proj-1")));
         QTRY_COMPARE_WITH_TIMEOUT(proxy->heldCount(), 1, patience);
@@ -680,7 +680,7 @@ private slots:
         startPage();
         selectAndLoad(QStringLiteral("Emitir token de acesso"));
         const ContractExample example = page->examples().first();
-        proxy->holdWhere([](const BackendProxy::Call &) { return true; });
+        proxy->holdWhere([](const ScriptedServer::Request &) { return true; });
         // The network manager outlives the page: its finished signal says the client has the answers.
         QSignalSpy finished(client.httpClient().get(), &QNetworkAccessManager::finished);
 

@@ -2,7 +2,7 @@
 'use strict';
 // Varnholt dev backend: a local stand-in for varnholt_bff.
 //   node tools/dev-backend [--port N] [--key K] [--email E] [--password P] [--data FILE]
-//                          [--extra-contracts N] [--secrets-log FILE] [--help]
+//                          [--extra-contracts N] [--secrets-log FILE] [--test-reset] [--help]
 
 const { DEFAULTS } = require('./src/defaults');
 
@@ -19,6 +19,8 @@ Options:
   --extra-contracts N   add N generated REST contracts to the first project (for big lists)
   --secrets-log FILE    append every session token issued and every sync-target header value
                         received to FILE, one per line (for tests that look for them elsewhere)
+  --test-reset          accept POST /__reset, which puts the demo data back as at start and ends
+                        every session (lets a test run start one backend and reset it per test)
   --help                show this text
 
 The first line printed is "Varnholt dev backend listening on http://127.0.0.1:<port>".
@@ -36,6 +38,7 @@ function parseArgs(argv) {
     '--data': ['dataFile', 'text'],
     '--extra-contracts': ['extraContracts', 'count'],
     '--secrets-log': ['secretsLog', 'text'],
+    '--test-reset': ['testReset', 'switch'],
   };
   for (let i = 0; i < argv.length; i++) {
     let arg = argv[i];
@@ -48,6 +51,11 @@ function parseArgs(argv) {
     }
     const flag = flags[arg];
     if (!flag) throw new UsageError(`unknown option: ${arg}`);
+    if (flag[1] === 'switch') {
+      if (value !== undefined) throw new UsageError(`${arg} takes no value`);
+      opts[flag[0]] = true;
+      continue;
+    }
     if (value === undefined) {
       if (i + 1 >= argv.length) throw new UsageError(`${arg} needs a value`);
       value = argv[++i];

@@ -10,6 +10,7 @@ const DEFAULTS = {
   dataFile: null,
   extraContracts: 0,
   secretsLog: null,
+  testReset: false,
   syncTimeoutMs: 15000,
 };
 

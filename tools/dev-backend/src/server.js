@@ -8,7 +8,9 @@
 //   everything else                      -> HTTP 200, the execution result
 //
 // `login` and pure introspection documents need no session. GET /openapi.json serves a small
-// OpenAPI document so that REST_OPENAPI targets can be tried against this server too.
+// OpenAPI document so that REST_OPENAPI targets can be tried against this server too. With
+// --test-reset, POST /__reset puts the data back as at start and ends every session, so that a
+// test run can share one server between its tests without one seeing another's changes.
 
 const fs = require('node:fs');
 const http = require('node:http');
@@ -94,6 +96,16 @@ function createBackend(options = {}) {
   const generated = ensureGeneratedContracts(store, config.extraContracts);
   const sessions = new Map();
   const rootValue = createRoot({ store, config, sessions, syncTimeoutMs: config.syncTimeoutMs });
+  let baseUrl = null; // known once listening
+
+  // The data as a start over no data file leaves it (the data file, if any, is rewritten).
+  function resetToStart() {
+    store.reset(seedDemoData);
+    ensureGeneratedContracts(store, config.extraContracts);
+    updateSelfTargets(store, baseUrl);
+    sessions.clear();
+    store.save();
+  }
 
   async function handleGraphql(req, res) {
     if (!sameText(req.headers['x-varnholt-key'] ?? '', config.key)) {
@@ -174,6 +186,15 @@ function createBackend(options = {}) {
     } else if (url.pathname === '/openapi.json' && (req.method === 'GET' || req.method === 'HEAD')) {
       sendJson(res, 200, openapiDocument);
       return;
+    } else if (url.pathname === '/__reset' && config.testReset) {
+      if (req.method !== 'POST') {
+        sendText(res, 405, 'use POST /__reset', { Allow: 'POST' });
+        return;
+      }
+      resetToStart();
+      res.writeHead(204);
+      res.end();
+      return;
     } else {
       sendText(res, 404, 'not found: the GraphQL endpoint is POST /graphql');
       return;
@@ -194,7 +215,7 @@ function createBackend(options = {}) {
         server.listen(config.port, config.host, () => {
           server.off('error', reject);
           const { port } = server.address();
-          const baseUrl = `http://${config.host}:${port}`;
+          baseUrl = `http://${config.host}:${port}`;
           updateSelfTargets(store, baseUrl);
           store.save();
           resolve({ port, baseUrl });

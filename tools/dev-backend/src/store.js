@@ -29,9 +29,15 @@ class Store {
       }
       return new Store(data, file);
     }
-    const store = new Store({ version: FORMAT_VERSION, nextIds: {}, ...emptyCollections() }, file);
-    seed(store);
+    const store = new Store(null, file);
+    store.reset(seed);
     return store;
+  }
+
+  // Starts over from `seed()`, ids included, as a first start without a data file would.
+  reset(seed) {
+    this.data = { version: FORMAT_VERSION, nextIds: {}, ...emptyCollections() };
+    seed(this);
   }
 
   // Ids are opaque texts to clients; a counter per kind keeps them short and readable.

@@ -36,7 +36,7 @@ describe('command line', () => {
     const help = spawnSync(process.execPath, [ENTRY, '--help'], { encoding: 'utf8' });
     assert.equal(help.status, 0);
     assert.match(help.stdout, /--extra-contracts N/);
-    for (const args of [['--verbose'], ['--port', 'abc'], ['--port', '70000'], ['--key', ''], ['--data']]) {
+    for (const args of [['--verbose'], ['--port', 'abc'], ['--port', '70000'], ['--key', ''], ['--data'], ['--test-reset=yes']]) {
       const run = spawnSync(process.execPath, [ENTRY, ...args], { encoding: 'utf8' });
       assert.equal(run.status, 2, args.join(' '));
       assert.match(run.stderr, /^error: /, args.join(' '));

@@ -1,10 +1,9 @@
 #pragma once
 
-// Runs a coroutine to its end from plain code, in a nested event loop that wakes the moment the
-// coroutine finishes. QTest::qWaitFor (behind vektest::await) sleeps in 10 ms slices whenever no
-// event is pending, so each request costs one to three slices more: a benchmark would measure
-// them, and a run of many requests would spend most of its time there. QCoro::waitFor does not
-// pass exceptions on.
+// Runs a coroutine to its end from plain code (a test function, a helper executable), in a nested
+// event loop that wakes the moment the coroutine finishes, and hands back its value or rethrows
+// its failure. QTest::qWaitFor would sleep in 10 ms slices whenever no event is pending, which a
+// run of many requests pays for again and again; QCoro::waitFor alone would hang on an exception.
 
 #include <QEventLoop>
 #include <QTimer>
@@ -20,7 +19,9 @@
 
 namespace vektest {
 
-template <typename T> struct LoopOutcome
+namespace detail {
+
+template <typename T> struct Outcome
 {
     using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
     std::optional<Value> value;
@@ -29,7 +30,7 @@ template <typename T> struct LoopOutcome
     QEventLoop *loop = nullptr;
 };
 
-template <typename T> QCoro::Task<> settleInLoop(QCoro::Task<T> task, std::shared_ptr<LoopOutcome<T>> outcome)
+template <typename T> QCoro::Task<> settle(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
         if constexpr (std::is_void_v<T>) {
@@ -46,11 +47,14 @@ template <typename T> QCoro::Task<> settleInLoop(QCoro::Task<T> task, std::share
         outcome->loop->quit();
 }
 
-// The task's value, or its failure rethrown. A task still running after timeoutMs is a failure.
-template <typename T> auto awaitInLoop(QCoro::Task<T> task, int timeoutMs = 120000)
+} // namespace detail
+
+// The task's value, or its failure rethrown. The limit only keeps a hung task from hanging the
+// whole run: a task still running after timeoutMs is a failure; nothing is timed.
+template <typename T> auto await(QCoro::Task<T> task, int timeoutMs = 120000)
 {
-    auto outcome = std::make_shared<LoopOutcome<T>>();
-    settleInLoop(std::move(task), outcome);
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    detail::settle(std::move(task), outcome);
     if (!outcome->done) {
         QEventLoop loop;
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
