@@ -643,7 +643,7 @@ private slots:
         const ContractExample example = page->examples().first();
         proxy->holdWhere([](const BackendProxy::Call &) { return true; });
         // The network manager outlives the page: its finished signal says the client has the answers.
-        QSignalSpy finished(client.httpClient().get(), &QNetworkAccessManager::finished);
+        QSignalSpy finished(client.httpClient(), &QNetworkAccessManager::finished);
 
         page->editContract();
         page->finishContractForm(contractRecord(*page->selectedContract(), QStringLiteral("Renomeado")));
