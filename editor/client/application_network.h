@@ -5,8 +5,9 @@ class QNetworkAccessManager;
 namespace vek {
 
 // The one network manager of the application, which every VekClient uses unless it is given
-// another. It is made on first use as a child of the QCoreApplication instance, so that no
-// screen has to carry it: the screens build clients from a base URL and a key only.
+// another. It is made on first use as a child of the QCoreApplication instance and deleted as
+// that instance's destructor begins, so that no screen has to carry it: the screens build
+// clients from a base URL and a key only.
 //
 // Why the application object owns it: a reply destroyed with its manager never resumes the
 // coroutine waiting for it, so the manager must outlive every client and every reply. The QML

@@ -3,7 +3,7 @@
 #include "editor/client/application_network.h"
 #include "editor/client/failure.h"
 #include "editor/client/graphql_response.h"
-#include "editor/client/single_send_body.h"
+#include "editor/client/request_body.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -122,7 +122,7 @@ bool isTransportError(QNetworkReply::NetworkError error)
 }
 
 // What the user reads when the connection ended with no answer. Qt reports a refused resend
-// (see SingleSendBody) in words about resending that nobody asked for; the cause is the
+// (see RequestBody) in words about resending that nobody asked for; the cause is the
 // connection, and the request may or may not have been acted on.
 QString transportFailureText(const QNetworkReply &reply)
 {
@@ -218,9 +218,9 @@ QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Js
     QNetworkAccessManager *http = client.httpClient();
     if (!http)
         throw TransportFailure(QStringLiteral("This client has no HTTP client"));
-    auto *payload = new SingleSendBody(QByteArray::fromStdString(bytes));
+    auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
     const OwnedReply reply(http->post(request, payload));
-    payload->setParent(reply.get()); // read until the reply ends, deleted with it
+    payload->attachTo(reply.get());
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -3,6 +3,8 @@
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace {
 
 // The value of Content-Length in a request head, 0 when there is none.
@@ -23,6 +25,12 @@ RawHttpServer::RawHttpServer(Reply reply) : m_reply(reply) {}
 bool RawHttpServer::start()
 {
     return listen(QHostAddress::LocalHost);
+}
+
+QByteArray RawHttpServer::jsonAnswer(const QByteArray &body)
+{
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }
 
 QString RawHttpServer::baseUrl() const
@@ -52,8 +60,7 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
                 socket->close();
                 return;
             }
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                          QByteArray::number(m_answerBody.size()) + "\r\n\r\n" + m_answerBody);
+            socket->write(m_answers.at(std::min(requests.size(), m_answers.size()) - 1));
         }
     });
 }

@@ -8,7 +8,7 @@
 // A plain TCP server on 127.0.0.1 that keeps each HTTP request exactly as its bytes arrived,
 // request line included: QHttpServer hands over a parsed, normalised path, which hides what the
 // client really wrote. It reads a whole request (head and Content-Length body), then either
-// answers it with a fixed JSON answer or closes the connection without a word.
+// answers it or closes the connection without a word.
 class RawHttpServer : public QTcpServer
 {
 public:
@@ -26,7 +26,10 @@ public:
     // Listens on a free port of 127.0.0.1; false when it cannot.
     bool start();
     QString baseUrl() const;
-    void setAnswerBody(QByteArray body) { m_answerBody = std::move(body); }
+    // The answers, whole (status line, headers, body), one per request in order; the last one
+    // answers every request after it. By default a 200 with an empty project list.
+    void setAnswers(QList<QByteArray> answers) { m_answers = std::move(answers); }
+    static QByteArray jsonAnswer(const QByteArray &body);
 
     QList<Request> requests;
 
@@ -35,5 +38,5 @@ protected:
 
 private:
     Reply m_reply;
-    QByteArray m_answerBody = R"({"data":{"projects":[]}})";
+    QList<QByteArray> m_answers{jsonAnswer(R"({"data":{"projects":[]}})")};
 };

@@ -510,10 +510,37 @@ private slots:
             failureOf(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).createContract(contract));
 
         QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
-        QVERIFY2(!caught.text.isEmpty(), "the failure has a readable text");
+        QCOMPARE(caught.text, QStringLiteral("The connection ended before an answer arrived; the request "
+                                             "was not sent again"));
         QTest::qWait(200); // a resend would be on its way by now
         QCOMPARE(raw.requests.size(), 1);
         QVERIFY(raw.requests.first().body.contains("Uma vez"));
+    }
+
+    // What the server asks for is still done: a redirect to the same origin that keeps the method
+    // gets the same body again.
+    void sameOriginRedirectResendsTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("307") << QByteArray("307 Temporary Redirect");
+        QTest::newRow("308") << QByteArray("308 Permanent Redirect");
+    }
+
+    void sameOriginRedirectResendsTheBody()
+    {
+        QFETCH(QByteArray, status);
+        RawHttpServer raw;
+        QVERIFY(raw.start());
+        raw.setAnswers({"HTTP/1.1 " + status + "\r\nLocation: /moved/graphql\r\nContent-Length: 0\r\n\r\n",
+                        RawHttpServer::jsonAnswer(projectsAnswer)});
+
+        const QList<VekProject> projects =
+            await(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).getProjects());
+
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(raw.requests.size(), 2);
+        QCOMPARE(raw.requests.at(1).requestLine, QByteArray("POST /moved/graphql HTTP/1.1"));
+        QCOMPARE(raw.requests.at(1).body, raw.requests.at(0).body);
     }
 
     void unusableUrl_data()
