@@ -1,9 +1,9 @@
 #include "editor/client/vek_client.h"
 
+#include "editor/client/application_network.h"
 #include "editor/client/failure.h"
 #include "editor/client/graphql_response.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -90,11 +90,13 @@ QByteArray headerValue(const QString &text)
     return bytes.isNull() ? QByteArray("") : bytes;
 }
 
-// baseUrl is used exactly as given: a trailing slash gives "//graphql". (Qt's HTTP layer then
-// writes a leading "//" of the path as "/" in the request line; a "//" further in stays.)
+// The base URL followed by "/graphql", with exactly one slash between them: a base URL ending in
+// "/" does not get a second one, which would reach another route on most servers. Nothing else
+// about the user's URL changes (a path prefix stays, nothing is normalised).
 QUrl graphqlUrl(const QString &baseUrl)
 {
-    const QString address = baseUrl + QStringLiteral("/graphql");
+    const QString address =
+        baseUrl + (baseUrl.endsWith(QLatin1Char('/')) ? QStringLiteral("graphql") : QStringLiteral("/graphql"));
     const QUrl url(address);
     if (!url.isValid())
         throw TransportFailure(QStringLiteral("Invalid URL: ") + url.errorString());
@@ -113,39 +115,54 @@ QUrl graphqlUrl(const QString &baseUrl)
 bool isTransportError(QNetworkReply::NetworkError error)
 {
     const int code = int(error);
-    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolUnknownError ||
+    return (code > 0 && code < 200) || error == QNetworkReply::ContentReSendError ||
+           error == QNetworkReply::ProtocolUnknownError ||
            error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProtocolFailure;
 }
 
-struct DeleteLater
-{
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
-// The coroutine resumes inside the reply's finished() signal. Were its frame to hold the last
-// reference to the manager, destroying the frame would delete the manager, and with it the reply,
-// from inside that reply's own signal, which Qt asks us never to do. Let the event loop drop it.
-void releaseLater(std::shared_ptr<QNetworkAccessManager> http)
+// The reply belongs to the coroutine that sent the request: it is deleted when that coroutine
+// ends, however it ends. Deleted later, since the coroutine resumes inside the reply's own
+// finished() signal. A reply that already went with its manager is left alone.
+class OwnedReply
 {
-    if (auto *app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [keep = std::move(http)] {}, Qt::QueuedConnection);
-}
+public:
+    explicit OwnedReply(QNetworkReply *reply) : m_reply(reply) {}
+    OwnedReply(const OwnedReply &) = delete;
+    OwnedReply &operator=(const OwnedReply &) = delete;
+    ~OwnedReply()
+    {
+        if (m_reply)
+            m_reply->deleteLater();
+    }
+    QNetworkReply *get() const { return m_reply; }
+    QNetworkReply *operator->() const { return m_reply; }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+};
 
 } // namespace
 
 VekClient::VekClient() = default;
 
 VekClient::VekClient(QString baseUrl, QString varnholtKey, std::optional<QString> corporationId,
-                     std::optional<QString> authToken, std::shared_ptr<QNetworkAccessManager> httpClient)
+                     std::optional<QString> authToken, QNetworkAccessManager *httpClient)
     : m_baseUrl(std::move(baseUrl)), m_varnholtKey(std::move(varnholtKey)),
       m_corporationId(std::move(corporationId)), m_authToken(std::move(authToken)),
-      m_http(httpClient ? std::move(httpClient) : std::make_shared<QNetworkAccessManager>())
+      m_http(httpClient ? httpClient : applicationNetwork())
 {}
+
+QNetworkAccessManager *VekClient::httpClient() const
+{
+    return static_cast<QNetworkAccessManager *>(m_http.data());
+}
 
 VekClient VekClient::withSession(const VekSession &session) const
 {
-    return VekClient(m_baseUrl, m_varnholtKey, session.corporationId, session.token, m_http);
+    VekClient bound(m_baseUrl, m_varnholtKey, session.corporationId, session.token, httpClient());
+    bound.m_http = m_http; // the very same, even when it is gone
+    return bound;
 }
 
 VekClient::Headers VekClient::headers() const
@@ -186,12 +203,11 @@ QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Js
     body["variables"] = std::move(variables);
     const std::string bytes = body.dump(-1, ' ', false, Json::error_handler_t::replace);
 
-    std::shared_ptr<QNetworkAccessManager> http = client.m_http;
+    QNetworkAccessManager *http = client.httpClient();
     if (!http)
         throw TransportFailure(QStringLiteral("This client has no HTTP client"));
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(http->post(request, QByteArray::fromStdString(bytes)));
+    const OwnedReply reply(http->post(request, QByteArray::fromStdString(bytes)));
     co_await reply.get();
-    releaseLater(http);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))

@@ -10,13 +10,13 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -29,8 +29,11 @@ namespace vek {
 // session for everything else. Every operation is one POST of baseUrl + "/graphql".
 //
 // Operations may be started and the client dropped before they finish: each operation keeps
-// its own copy of the client, and with it the shared network manager, until it completes.
-// Failures are thrown as vek::Failure (see failure.h) out of the co_await.
+// its own copy of the client until it completes. The network manager is not the client's: it
+// belongs to whoever made it (the application's, see application_network.h, unless a test hands
+// in its own) and must outlive the operations. Each operation owns its reply and deletes it when
+// it ends, however it ends. Failures are thrown as vek::Failure (see failure.h) out of the
+// co_await.
 class VekClient
 {
     Q_GADGET
@@ -42,15 +45,16 @@ public:
     // Only there so QML and QVariant can hold a client; it has no base URL and so cannot reach
     // anything.
     VekClient();
-    // Without an HTTP client a new network manager is made, so each sign-in has its own.
+    // Without an HTTP client the client uses the application's network manager.
     VekClient(QString baseUrl, QString varnholtKey, std::optional<QString> corporationId = {},
-              std::optional<QString> authToken = {}, std::shared_ptr<QNetworkAccessManager> httpClient = {});
+              std::optional<QString> authToken = {}, QNetworkAccessManager *httpClient = nullptr);
 
     const QString &baseUrl() const { return m_baseUrl; }
     const QString &varnholtKey() const { return m_varnholtKey; }
     const std::optional<QString> &corporationId() const { return m_corporationId; }
     const std::optional<QString> &authToken() const { return m_authToken; }
-    const std::shared_ptr<QNetworkAccessManager> &httpClient() const { return m_http; }
+    // Null once the manager is gone; an operation then fails without sending anything.
+    QNetworkAccessManager *httpClient() const;
     // Whether the client carries a session token (it came from withSession()).
     bool isBound() const { return m_authToken.has_value(); }
 
@@ -105,7 +109,8 @@ private:
     QString m_varnholtKey;
     std::optional<QString> m_corporationId;
     std::optional<QString> m_authToken;
-    std::shared_ptr<QNetworkAccessManager> m_http;
+    // Held as a QObject so that this header need not pull in the network headers.
+    QPointer<QObject> m_http;
 };
 
 } // namespace vek

@@ -97,7 +97,7 @@ private slots:
         QFETCH(bool, withToken);
         vek::test::ShellStore store;
         const QString kept = newId();
-        run(store->addWorkspace(manual(kept, u"Já salvo"_qs), u"k-kept"_qs, u"t-kept"_qs));
+        await(store->addWorkspace(manual(kept, u"Já salvo"_qs), u"k-kept"_qs, u"t-kept"_qs));
         const QString directory = store.directory.path();
         const QString file = QDir(directory).filePath(WorkspaceStore::fileName());
         const QStringList secretsBefore = store.secretNames();
@@ -112,7 +112,7 @@ private slots:
             vek::test::WithoutRootFileOverride asUser;
             QVERIFY(asUser.holds());
             try {
-                run(store->addWorkspace(manual(id, u"Novo"_qs), u"k3y"_qs, token));
+                await(store->addWorkspace(manual(id, u"Novo"_qs), u"k3y"_qs, token));
             } catch (const StoreFailure &error) {
                 failure = error.text();
             }
@@ -121,10 +121,10 @@ private slots:
 
         QVERIFY(failure);
         QVERIFY2(failure->contains(file), qPrintable(*failure));
-        QCOMPARE(run(store->readVarnholtKey(id)), std::nullopt);
-        QCOMPARE(run(store->readCachedToken(id)), std::nullopt);
+        QCOMPARE(await(store->readVarnholtKey(id)), std::nullopt);
+        QCOMPARE(await(store->readCachedToken(id)), std::nullopt);
         QCOMPARE(store.secretNames(), secretsBefore);
-        QCOMPARE(run(store->readVarnholtKey(kept)), std::optional(u"k-kept"_qs));
+        QCOMPARE(await(store->readVarnholtKey(kept)), std::optional(u"k-kept"_qs));
         QCOMPARE(describe(store.load().workspaces), QStringList{describe(manual(kept, u"Já salvo"_qs))});
     }
 

@@ -2,14 +2,18 @@
 // on the wire, and what each kind of answer turns into.
 #include "client_test_support.h"
 #include "common/scripted_server.h"
+#include "raw_http_server.h"
 
+#include "editor/client/application_network.h"
 #include "editor/client/vek_client.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QStringEncoder>
@@ -437,44 +441,89 @@ private slots:
         QCOMPARE(bound.baseUrl(), unbound.baseUrl());
         QVERIFY(bound.varnholtKey() == unbound.varnholtKey());
         QCOMPARE(bound.httpClient(), unbound.httpClient());
-        QVERIFY(unbound.httpClient() != VekClient(server->baseUrl(), QString()).httpClient());
     }
 
-    void baseUrlUsedAsGiven_data()
+    // One manager for the whole application, whichever screen makes the client; a client given
+    // its own keeps it through withSession().
+    void clientsShareTheApplicationsManager()
+    {
+        QNetworkAccessManager *shared = applicationNetwork();
+        QVERIFY(shared);
+        QCOMPARE(shared->parent(), QCoreApplication::instance());
+        QCOMPARE(VekClient(server->baseUrl(), QStringLiteral("a")).httpClient(), shared);
+        QCOMPARE(VekClient(QStringLiteral("http://elsewhere.test"), QStringLiteral("b")).httpClient(), shared);
+
+        QNetworkAccessManager own;
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key"), {}, {}, &own);
+        QCOMPARE(client.withSession(VekSession{}).httpClient(), &own);
+    }
+
+    // A client whose manager is gone fails at once and sends nothing.
+    void managerGoneFailsWithoutSending()
+    {
+        auto own = std::make_unique<QNetworkAccessManager>();
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key"), {}, {}, own.get());
+        own.reset();
+
+        const vektest::Caught caught = failureOf(client.getProjects());
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text, QStringLiteral("This client has no HTTP client"));
+        QVERIFY(server->requests.isEmpty());
+    }
+
+    // The endpoint is the base URL followed by "/graphql", with one slash between them whether or
+    // not the base URL ends in one (a double slash reaches another route on many servers); a path
+    // prefix stays. Seen in the request line itself, which a parsing server would normalise.
+    void endpointInTheRequestLine_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QString>("requested"); // the path the client asks the HTTP layer for
-        QTest::addColumn<QString>("arrived");   // the path in the request line
-        QTest::newRow("plain") << QString() << "/graphql"
-                               << "/graphql";
-        // Qt writes a leading "//" of a path as "/" in the request line; the client does not.
-        QTest::newRow("trailing slash gives two") << "/"
-                                                  << "//graphql"
-                                                  << "/graphql";
-        QTest::newRow("with a path") << "/api"
-                                     << "/api/graphql"
-                                     << "/api/graphql";
-        QTest::newRow("with a path and a slash") << "/api/"
-                                                 << "/api//graphql"
-                                                 << "/api//graphql";
+        QTest::addColumn<QByteArray>("requestLine");
+        QTest::newRow("no path") << QString() << QByteArray("POST /graphql HTTP/1.1");
+        QTest::newRow("trailing slash") << "/" << QByteArray("POST /graphql HTTP/1.1");
+        QTest::newRow("path prefix") << "/api" << QByteArray("POST /api/graphql HTTP/1.1");
+        QTest::newRow("path prefix and trailing slash") << "/api/" << QByteArray("POST /api/graphql HTTP/1.1");
     }
 
-    void baseUrlUsedAsGiven()
+    void endpointInTheRequestLine()
     {
         QFETCH(QString, suffix);
-        QFETCH(QString, requested);
-        QFETCH(QString, arrived);
-        server->setAnswer({200, "application/json", projectsAnswer});
-        auto http = std::make_shared<QNetworkAccessManager>();
-        QList<QUrl> urls;
-        connect(http.get(), &QNetworkAccessManager::finished, this,
-                [&urls](QNetworkReply *reply) { urls.append(reply->request().url()); });
+        QFETCH(QByteArray, requestLine);
+        RawHttpServer raw;
+        QVERIFY(raw.start());
 
-        await(VekClient(server->baseUrl() + suffix, QStringLiteral("fake-key"), {}, {}, http).getProjects());
+        QVERIFY(await(VekClient(raw.baseUrl() + suffix, QStringLiteral("fake-key")).getProjects()).isEmpty());
 
-        QCOMPARE(urls.size(), 1);
-        QCOMPARE(urls.first().toString(), server->baseUrl() + requested);
-        QCOMPARE(server->requests.last().path, arrived);
+        QCOMPARE(raw.requests.size(), 1);
+        QCOMPARE(raw.requests.first().requestLine, requestLine);
+    }
+
+    // A backend that reads the request and closes the connection without answering may or may
+    // not have acted on it: the call fails, and the request is not sent again behind the user's
+    // back (a second "Salvar" would create a second contract).
+    // What the server asks for is still done: a redirect to the same origin that keeps the method
+    // gets the same body again.
+    void sameOriginRedirectResendsTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("status");
+        QTest::newRow("307") << QByteArray("307 Temporary Redirect");
+        QTest::newRow("308") << QByteArray("308 Permanent Redirect");
+    }
+
+    void sameOriginRedirectResendsTheBody()
+    {
+        QFETCH(QByteArray, status);
+        RawHttpServer raw;
+        QVERIFY(raw.start());
+        raw.setAnswers({"HTTP/1.1 " + status + "\r\nLocation: /moved/graphql\r\nContent-Length: 0\r\n\r\n",
+                        RawHttpServer::jsonAnswer(projectsAnswer)});
+
+        const QList<VekProject> projects =
+            await(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).getProjects());
+
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(raw.requests.size(), 2);
+        QCOMPARE(raw.requests.at(1).requestLine, QByteArray("POST /moved/graphql HTTP/1.1"));
+        QCOMPARE(raw.requests.at(1).body, raw.requests.at(0).body);
     }
 
     void unusableUrl_data()
@@ -579,27 +628,64 @@ private slots:
     }
 
     // A screen may drop its client while a request is under way: the operation still completes,
-    // and the network manager goes away once nothing needs it any more.
+    // whether or not anyone awaits it, and the manager is not the client's to take along.
     void clientDroppedInFlight()
     {
         server->setAnswer({200, "application/json", projectsAnswer});
         server->setHolding(true);
 
-        QPointer<QNetworkAccessManager> manager;
+        QNetworkAccessManager own;
+        QSignalSpy finished(&own, &QNetworkAccessManager::finished);
         std::optional<QCoro::Task<QList<VekProject>>> awaited;
         {
-            const VekClient client(server->baseUrl(), QStringLiteral("fake-key"));
-            manager = client.httpClient().get();
+            const VekClient client(server->baseUrl(), QStringLiteral("fake-key"), {}, {}, &own);
             awaited = client.getProjects();
             client.withSession(VekSession{}).getProjects(); // started and never awaited
         }
         QVERIFY(QTest::qWaitFor([&] { return server->heldCount() == 2; }));
-        QVERIFY(manager);
         server->release();
 
         QCOMPARE(await(std::move(*awaited)).size(), 1);
-        awaited.reset();
-        QVERIFY(QTest::qWaitFor([&] { return manager.isNull(); }));
+        QVERIFY(QTest::qWaitFor([&] { return finished.count() == 2; }));
+    }
+
+    // The operation that asked for a reply deletes it when it ends, however it ends; the
+    // application's manager lives on, so a reply left behind would stay for good.
+    void replyDeletedWhateverTheOutcome_data()
+    {
+        QTest::addColumn<int>("status"); // 0: nothing listens
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("answer") << 200 << projectsAnswer << QString();
+        QTest::newRow("HTTP error") << 500 << QByteArray("falhou") << "VekException";
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << "JsonFailure";
+        QTest::newRow("refused connection") << 0 << QByteArray() << "TransportFailure";
+    }
+
+    void replyDeletedWhateverTheOutcome()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, type);
+        QString baseUrl = server->baseUrl();
+        if (status == 0) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            baseUrl = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
+        } else {
+            server->setAnswer({status, "application/json", body});
+        }
+        QNetworkAccessManager own;
+        QList<QPointer<QNetworkReply>> replies;
+        connect(&own, &QNetworkAccessManager::finished, this,
+                [&replies](QNetworkReply *reply) { replies.append(reply); });
+
+        QCOMPARE(failureOf(VekClient(baseUrl, QStringLiteral("fake-key"), {}, {}, &own).getProjects()).type,
+                 type);
+
+        QCOMPARE(replies.size(), 1);
+        QVERIFY(QTest::qWaitFor([&] { return replies.first().isNull(); }));
+        QVERIFY(own.findChildren<QNetworkReply *>().isEmpty());
     }
 
 private:

@@ -241,7 +241,7 @@ private slots:
 
         // The run is started, then the user chooses another scope and comes back before it
         // answers: the section that started it is gone.
-        proxy->holdWhere(BackendProxy::field(QStringLiteral("runSync")));
+        proxy->holdWhere(ScriptedServer::field(QStringLiteral("runSync")));
         section->sync(section->targets()->targets().first());
         QTRY_COMPARE_WITH_TIMEOUT(proxy->heldCount(), 1, patience);
         section.reset();
@@ -250,10 +250,10 @@ private slots:
 
         // The answer is the page's cue to reload: the backend ran the synchronisation as soon as
         // the proxy passed the call on, so only a load after the answer is what the test looks for.
-        const int loads = proxy->countOf(BackendProxy::field(QStringLiteral("contracts")));
+        const int loads = proxy->countOf(ScriptedServer::field(QStringLiteral("contracts")));
         proxy->stopHolding();
         proxy->release();
-        QTRY_COMPARE_WITH_TIMEOUT(proxy->countOf(BackendProxy::field(QStringLiteral("contracts"))), loads + 1,
+        QTRY_COMPARE_WITH_TIMEOUT(proxy->countOf(ScriptedServer::field(QStringLiteral("contracts"))), loads + 1,
                                   patience);
         QTRY_VERIFY_WITH_TIMEOUT(!page->loadingContracts(), patience);
         QVERIFY(!page->hasError());
@@ -682,7 +682,7 @@ private slots:
         const ContractExample example = page->examples().first();
         proxy->holdWhere([](const ScriptedServer::Request &) { return true; });
         // The network manager outlives the page: its finished signal says the client has the answers.
-        QSignalSpy finished(client.httpClient().get(), &QNetworkAccessManager::finished);
+        QSignalSpy finished(client.httpClient(), &QNetworkAccessManager::finished);
 
         page->editContract();
         page->finishContractForm(contractRecord(*page->selectedContract(), QStringLiteral("Renomeado")));
