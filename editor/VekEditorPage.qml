@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,8 +20,14 @@ Item {
 
         client: page.client
 
-        onContractFormRequested: (existing) => contractDialog.openFor(pageState.projects, existing)
-        onExampleFormRequested: (contractId, existing) => exampleDialog.openFor(contractId, existing)
+        onContractFormRequested: (existing) => Dialogs.open(contractForm, page, {
+                projects: pageState.projects,
+                existing: existing
+            }, (record) => pageState.finishContractForm(record))
+        onExampleFormRequested: (contractId, existing) => Dialogs.open(exampleForm, page, {
+                contractId: contractId,
+                existing: existing
+            }, (record) => pageState.finishExampleForm(record))
     }
 
     Component.onCompleted: pageState.start()
@@ -75,7 +83,7 @@ Item {
             Layout.margins: 12
 
             ProjectPicker {
-                projects: pageState.projects
+                entries: pageState.scopeEntries
                 selectedProjectId: pageState.selectedProjectId
                 Layout.alignment: Qt.AlignTop
                 onChanged: (value) => pageState.selectProject(value)
@@ -150,15 +158,13 @@ Item {
         }
     }
 
-    ContractFormDialog {
-        id: contractDialog
-
-        onFinished: (record) => pageState.finishContractForm(record)
+    Component {
+        id: contractForm
+        ContractFormDialog {}
     }
 
-    ExampleFormDialog {
-        id: exampleDialog
-
-        onFinished: (record) => pageState.finishExampleForm(record)
+    Component {
+        id: exampleForm
+        ExampleFormDialog {}
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -82,12 +84,8 @@ Page {
                 text: gate.password
                 obscure: gate.passwordHidden
                 onEdited: text => gate.password = text
-                suffix: Component {
-                    VisibilityToggle {
-                        hidden: gate.passwordHidden
-                        onClicked: gate.passwordHidden = !gate.passwordHidden
-                    }
-                }
+                revealable: true
+                onRevealToggled: gate.passwordHidden = !gate.passwordHidden
             }
 
             FormError {
@@ -167,12 +165,8 @@ Page {
                         text: gate.key
                         obscure: gate.keyHidden
                         onEdited: text => gate.key = text
-                        suffix: Component {
-                            VisibilityToggle {
-                                hidden: gate.keyHidden
-                                onClicked: gate.keyHidden = !gate.keyHidden
-                            }
-                        }
+                        revealable: true
+                        onRevealToggled: gate.keyHidden = !gate.keyHidden
                     }
                 }
             }
