@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -101,11 +99,15 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
 
+                // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                // qmllint disable unqualified
                 sourceComponent: SyncTargetSection {
                     client: page.client
                     projectId: page.pageState.selectedProjectId
                     onSynced: page.pageState.loadContracts()
                 }
+                // qmllint enable unqualified
             }
 
             Item {
@@ -143,6 +145,9 @@ Item {
                     anchors.fill: parent
                     active: pageState.hasSelectedContract
 
+                    // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                    // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                    // qmllint disable unqualified
                     sourceComponent: ContractDetailView {
                         contract: page.pageState.selectedContract
                         examples: page.pageState.examples
@@ -153,6 +158,7 @@ Item {
                         onEditExample: (example) => page.pageState.editExample(example)
                         onDeleteExample: (example) => page.pageState.deleteExample(example)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

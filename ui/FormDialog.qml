@@ -6,12 +6,13 @@ import QtQuick.Layouts
 // inputs in a scrolling column, a failure line under them, and "Cancelar" beside the confirming
 // button at the bottom. Escape and a click outside close it too.
 //
-// How a form hands back its result: `finished(result)`, emitted exactly once for every opening.
-// The confirming button only emits `confirmed()`; the form then asks its C++ state for the value
-// and calls finish(value) (a record, a draft, a signed-in session), which emits `finished` with it
-// and closes. Every other way out (Cancelar, Escape, a click outside, the owner going away) emits
-// `finished(null)` once the dialog has closed. The dialog never runs the backend part of a record:
-// whoever opened it does that with the value.
+// How a form hands back its result: `finished(result)`, emitted exactly once for every opening,
+// once the dialog has closed, so that what the owner does next (a page pushed, a row selected)
+// never lands under the fading modal veil. The confirming button only emits `confirmed()`; the form
+// then asks its C++ state for the value and calls finish(value) (a record, a draft, a signed-in
+// session), which closes the dialog with it. Every other way out (Cancelar, Escape, a click
+// outside, the owner going away) finishes with null. The dialog never runs the backend part of a
+// record: whoever opened it does that with the value.
 //
 // Opening: Dialogs.open(component, owner, properties, done) makes a fresh dialog from a Component
 // with its inputs as properties, hands `finished` to done and destroys the dialog once closed, so
@@ -33,14 +34,15 @@ Dialog {
     signal finished(var result)
     signal confirmed
 
-    // Whether `finished` has been emitted for the current opening.
-    property bool _finished: false
+    // Whether the current opening has its result, and that result until the dialog has closed.
+    property bool _answered: false
+    property var _result: null
 
     function finish(result) {
-        if (dialog._finished)
+        if (dialog._answered)
             return;
-        dialog._finished = true;
-        dialog.finished(result);
+        dialog._answered = true;
+        dialog._result = result;
         dialog.close();
     }
 
@@ -54,16 +56,26 @@ Dialog {
     padding: 24
     topPadding: 8
 
-    onAboutToShow: dialog._finished = false
+    onAboutToShow: {
+        dialog._answered = false;
+        dialog._result = null;
+    }
     onOpened: {
         if (dialog.firstField)
             dialog.firstField.input.forceActiveFocus(Qt.TabFocusReason);
     }
     onClosed: {
-        if (dialog._finished)
-            return;
-        dialog._finished = true;
-        dialog.finished(null);
+        const result = dialog._result;
+        dialog._result = null;
+        dialog.finished(result);
+    }
+
+    // Dialog passes its title on as the accessible name of the item it draws in, but Qt 6.4 drops
+    // a title set before accessibility is first asked for; this keeps the name the title always.
+    Binding {
+        target: dialog.contentItem.parent
+        property: "Accessible.name"
+        value: dialog.title
     }
 
     background: Rectangle {
@@ -71,7 +83,6 @@ Dialog {
         radius: 16
     }
 
-    // Dialog passes its title on as the accessible name of the window it draws.
     header: Label {
         text: dialog.title
         textFormat: Text.PlainText

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -149,6 +147,9 @@ Page {
                 active: advanced.checked
                 visible: active
 
+                // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 16
 
@@ -169,6 +170,7 @@ Page {
                         onRevealToggled: gate.keyHidden = !gate.keyHidden
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

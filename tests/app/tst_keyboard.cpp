@@ -171,8 +171,17 @@ class KeyboardTest : public QObject
             break;
         }
         }
-        if (dialog)
+        if (dialog) {
             QTRY_VERIFY(dialog->property("opened").toBool());
+            // A screen reader names the dialog by its title.
+            const QString title = dialog->property("title").toString();
+            QVERIFY(!title.isEmpty());
+            QVERIFY2(findItem(window,
+                              [&](QQuickItem *item) {
+                                  return accessibleRole(item) == QAccessible::Dialog && accessibleName(item) == title;
+                              }),
+                     qPrintable(title));
+        }
         settle();
     }
 

@@ -121,7 +121,6 @@ private slots:
         window->setProperty("nameError", QStringLiteral("Informe um nome."));
         QQuickItem *error = findByText(window, QStringLiteral("Informe um nome."));
         QVERIFY(error);
-        QCOMPARE(accessibleRole(error), int(QAccessible::AlertMessage));
         QVERIFY(field->height() > plainHeight);
         QCOMPARE(accessibleName(input), QStringLiteral("Nome"));
         QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description),

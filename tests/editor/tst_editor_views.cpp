@@ -8,7 +8,6 @@
 #include "editor/widgets/contract_list_view.h"
 #include "ui/fonts.h"
 
-#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -396,11 +395,6 @@ private slots:
     {
         show(openContractForm);
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Contrato")));
-        // The dialog is named by its title.
-        QVERIFY(findItem(window, [](QQuickItem *item) {
-            return accessibleName(item) == QStringLiteral("Novo Contrato") &&
-                   accessibleRole(item) == QAccessible::Dialog;
-        }));
         QQuickItem *path =
             findByAccessibleName(window, QStringLiteral("Método + path (ex: GET /api/domains)"));
         QVERIFY(path);

@@ -285,9 +285,10 @@ private slots:
         QVERIFY(dialog->property("opened").toBool());
 
         click(findByAccessibleName(window, QStringLiteral("Salvar")));
-        QCOMPARE(taker->count, 1);
+        // The draft comes once the dialog has closed, and it is the one result of this opening.
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(taker->nothings, 0); // one result for one opening
+        QCOMPARE(taker->count, 1);
+        QCOMPARE(taker->nothings, 0);
 
         QVERIFY(taker->draft);
         QCOMPARE(taker->draft->target.name, QStringLiteral("korrimo_bff"));
