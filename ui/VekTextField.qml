@@ -148,6 +148,8 @@ Item {
             id: toggle
 
             visible: root.revealable && !root.multiLine
+            // Out of the accessibility tree while not drawn, not to stand between two inputs.
+            Accessible.ignored: !toggle.visible
             hidden: root.obscure
             anchors.right: parent.right
             anchors.rightMargin: 4
@@ -155,15 +157,18 @@ Item {
             onClicked: root.revealToggled()
         }
 
-        ScrollView {
+        // A Flickable rather than a ScrollView: an unused one-line field would otherwise leave the
+        // scroll bars of its hidden twin in the accessibility tree, between it and the next input.
+        Flickable {
             visible: root.multiLine
             anchors.fill: parent
             anchors.topMargin: 24
             anchors.leftMargin: 16
             anchors.rightMargin: 4
             anchors.bottomMargin: 6
+            clip: true
 
-            TextArea {
+            TextArea.flickable: TextArea {
                 id: area
 
                 leftPadding: 0
@@ -208,5 +213,7 @@ Item {
         font.pixelSize: 12
         wrapMode: Text.Wrap
         Accessible.role: Accessible.AlertMessage
+        // Out of the accessibility tree while empty, not to stand between two inputs.
+        Accessible.ignored: !root.hasError
     }
 }

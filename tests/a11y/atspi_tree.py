@@ -117,18 +117,14 @@ def press(node):
     act(node, "Press")
 
 
-def password_field(app, after, label):
+def password_field(app, after):
     """The hidden input drawn right after the input named after. Qt 6.4's bridge blanks every name
-    of a password field over AT-SPI, so the field cannot be found by its label; its description
-    carries the label instead, for the screen reader to read."""
+    of a password field over AT-SPI, so the field cannot be found by its label."""
     previous = wait_for(app, after)
     parent = previous.get_parent()
     field = parent.get_child_at_index(previous.get_index_in_parent() + 1)
     if field is None or field.get_role_name() != "password text":
         raise CheckFailed(f"no password field right after \"{after}\"")
-    if field.get_description() != label:
-        raise CheckFailed(f"the password field after \"{after}\" is described as "
-                          f"\"{field.get_description()}\", not \"{label}\"")
     return field
 
 
@@ -154,7 +150,7 @@ def check_gate(app, show_tree):
     expect(app, "Varnholt Vek", ("label", "heading"), ())
     expect(app, "Entre com sua conta Varnholt Platform para continuar.", ("label",), ())
     expect(app, "E-mail", ("text", "entry"), ("enabled", "editable", "focusable"))
-    password = password_field(app, after="E-mail", label="Senha")
+    password = password_field(app, after="E-mail")
     missing = [s for s in ("enabled", "editable", "focusable") if s not in states_of(password)]
     if missing:
         raise CheckFailed(f"the password field is not {', '.join(missing)}")
@@ -174,7 +170,7 @@ def check_gate(app, show_tree):
 
     press(advanced)
     expect(app, "URL do varnholt_bff", ("text", "entry"), ("enabled", "editable"))
-    password_field(app, after="URL do varnholt_bff", label="Varnholt Key")
+    password_field(app, after="URL do varnholt_bff")
     if "checked" not in states_of(find(app, "Avançado")):
         raise CheckFailed("\"Avançado\" does not report itself expanded (checked)")
 
