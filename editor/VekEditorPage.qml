@@ -18,8 +18,14 @@ Item {
 
         client: page.client
 
-        onContractFormRequested: (existing) => contractDialog.openFor(pageState.projects, existing)
-        onExampleFormRequested: (contractId, existing) => exampleDialog.openFor(contractId, existing)
+        onContractFormRequested: (existing) => Dialogs.open(contractForm, page, {
+                projects: pageState.projects,
+                existing: existing
+            }, (record) => pageState.finishContractForm(record))
+        onExampleFormRequested: (contractId, existing) => Dialogs.open(exampleForm, page, {
+                contractId: contractId,
+                existing: existing
+            }, (record) => pageState.finishExampleForm(record))
     }
 
     Component.onCompleted: pageState.start()
@@ -75,7 +81,7 @@ Item {
             Layout.margins: 12
 
             ProjectPicker {
-                projects: pageState.projects
+                entries: pageState.scopeEntries
                 selectedProjectId: pageState.selectedProjectId
                 Layout.alignment: Qt.AlignTop
                 onChanged: (value) => pageState.selectProject(value)
@@ -93,11 +99,15 @@ Item {
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
 
+                // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                // qmllint disable unqualified
                 sourceComponent: SyncTargetSection {
                     client: page.client
                     projectId: page.pageState.selectedProjectId
                     editorPage: page.pageState
                 }
+                // qmllint enable unqualified
             }
 
             Item {
@@ -135,6 +145,9 @@ Item {
                     anchors.fill: parent
                     active: pageState.hasSelectedContract
 
+                    // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                    // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                    // qmllint disable unqualified
                     sourceComponent: ContractDetailView {
                         contract: page.pageState.selectedContract
                         examples: page.pageState.examples
@@ -145,20 +158,19 @@ Item {
                         onEditExample: (example) => page.pageState.editExample(example)
                         onDeleteExample: (example) => page.pageState.deleteExample(example)
                     }
+                    // qmllint enable unqualified
                 }
             }
         }
     }
 
-    ContractFormDialog {
-        id: contractDialog
-
-        onFinished: (record) => pageState.finishContractForm(record)
+    Component {
+        id: contractForm
+        ContractFormDialog {}
     }
 
-    ExampleFormDialog {
-        id: exampleDialog
-
-        onFinished: (record) => pageState.finishExampleForm(record)
+    Component {
+        id: exampleForm
+        ExampleFormDialog {}
     }
 }

@@ -5,6 +5,7 @@
 #include "editor/models/contract_example.h"
 #include "editor/models/vek_project.h"
 #include "editor/widgets/contract_list_view.h"
+#include "editor/widgets/scope_entries.h"
 
 #include <QList>
 #include <QObject>
@@ -36,6 +37,8 @@ class VekEditorPageState : public QObject
     QML_ELEMENT
     Q_PROPERTY(vek::VekClient client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(QVariantList projects READ projectsForQml NOTIFY projectsChanged)
+    // The picker's entries: {value, label} maps, the common scope first, then each project.
+    Q_PROPERTY(QVariantList scopeEntries READ scopeEntriesForQml NOTIFY projectsChanged)
     // A project id, globalScope, or undefined before the first choice.
     Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdForQml NOTIFY selectedProjectIdChanged)
     // A real project is chosen (not the common scope, not nothing).
@@ -53,7 +56,13 @@ class VekEditorPageState : public QObject
 
 public:
     // The picker's value for the contracts common to all projects; never sent to the backend.
-    static inline const QString globalScope = QStringLiteral("__global__");
+    static inline const QString &globalScope = commonScopeValue;
+
+    // The picker's entries for these projects.
+    static QVariantList scopeEntries(const QList<VekProject> &projects)
+    {
+        return makeScopeEntries(projects, QStringLiteral("🌐 Comuns a todos os projetos"));
+    }
 
     explicit VekEditorPageState(QObject *parent = nullptr);
     ~VekEditorPageState() override;
@@ -124,6 +133,7 @@ private:
     };
 
     QVariantList projectsForQml() const;
+    QVariantList scopeEntriesForQml() const { return scopeEntries(m_projects); }
     QVariant selectedProjectIdForQml() const;
     QVariant selectedContractForQml() const;
     QVariant selectedContractIdForQml() const;

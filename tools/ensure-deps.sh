@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-declarative-dev qt6-declarative-dev-tools qt6-qpa-plugins qt6-httpserver-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
-  qml6-module-qttest
+  qml6-module-qttest qml6-module-qtqml
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libfyaml-dev nlohmann-json3-dev
   dbus-daemon dbus-bin dbus-x11 gnome-keyring libsecret-tools

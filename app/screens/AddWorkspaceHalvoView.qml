@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -54,12 +56,8 @@ Item {
                 text: form.key
                 obscure: form.keyHidden
                 onEdited: text => form.key = text
-                suffix: Component {
-                    VisibilityToggle {
-                        hidden: form.keyHidden
-                        onClicked: form.keyHidden = !form.keyHidden
-                    }
-                }
+                revealable: true
+                onRevealToggled: form.keyHidden = !form.keyHidden
             }
 
             VekTextField {

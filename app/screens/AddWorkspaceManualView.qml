@@ -58,12 +58,8 @@ Item {
                 text: form.key
                 obscure: form.keyHidden
                 onEdited: text => form.key = text
-                suffix: Component {
-                    VisibilityToggle {
-                        hidden: form.keyHidden
-                        onClicked: form.keyHidden = !form.keyHidden
-                    }
-                }
+                revealable: true
+                onRevealToggled: form.keyHidden = !form.keyHidden
             }
 
             FormError {

@@ -80,6 +80,9 @@ Page {
         }
     }
 
+    // The form's Loader makes these in this file's context, which qmllint 6.4 cannot tell; and
+    // Qt 6.4's Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+    // qmllint disable unqualified
     Component {
         id: halvoForm
 
@@ -95,6 +98,7 @@ Page {
             store: page.store
         }
     }
+    // qmllint enable unqualified
 
     component Segment: AbstractButton {
         id: segment

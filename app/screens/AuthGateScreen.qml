@@ -82,12 +82,8 @@ Page {
                 text: gate.password
                 obscure: gate.passwordHidden
                 onEdited: text => gate.password = text
-                suffix: Component {
-                    VisibilityToggle {
-                        hidden: gate.passwordHidden
-                        onClicked: gate.passwordHidden = !gate.passwordHidden
-                    }
-                }
+                revealable: true
+                onRevealToggled: gate.passwordHidden = !gate.passwordHidden
             }
 
             FormError {
@@ -151,6 +147,9 @@ Page {
                 active: advanced.checked
                 visible: active
 
+                // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+                // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+                // qmllint disable unqualified
                 sourceComponent: ColumnLayout {
                     spacing: 16
 
@@ -167,14 +166,11 @@ Page {
                         text: gate.key
                         obscure: gate.keyHidden
                         onEdited: text => gate.key = text
-                        suffix: Component {
-                            VisibilityToggle {
-                                hidden: gate.keyHidden
-                                onClicked: gate.keyHidden = !gate.keyHidden
-                            }
-                        }
+                        revealable: true
+                        onRevealToggled: gate.keyHidden = !gate.keyHidden
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

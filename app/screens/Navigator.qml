@@ -1,9 +1,10 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
+import Vek.Ui
 
 // The window's page stack and modal dialogs, as the screens use them: push a page and get the value
 // it closes with, replace the current page, start over with a single page, open a dialog and get
-// its answer. A page or dialog left without a value answers undefined.
+// its result. A page left without a value answers undefined, a dialog null.
 //
 // Every request names the page it comes from, and a request from a page that is no longer on the
 // stack is dropped: a page that was popped or replaced lives on until its exit transition ends, and
@@ -11,7 +12,7 @@ import QtQuick.Controls
 QtObject {
     id: navigator
 
-    required property StackView stack
+    required property T.StackView stack
     // The page everything returns to: the workspace list.
     property Component workspaceList
 
@@ -20,7 +21,7 @@ QtObject {
 
     function indexOf(page) {
         for (let i = 0; i < navigator.stack.depth; ++i) {
-            if (navigator.stack.get(i, StackView.DontLoad) === page)
+            if (navigator.stack.get(i, T.StackView.DontLoad) === page)
                 return i;
         }
         return -1;
@@ -51,7 +52,7 @@ QtObject {
             done = navigator._waiting.splice(waiting, 1)[0].done;
         if (index === 0)
             return; // the only page has nowhere to go back to
-        navigator.stack.pop(navigator.stack.get(index - 1, StackView.DontLoad));
+        navigator.stack.pop(navigator.stack.get(index - 1, T.StackView.DontLoad));
         if (done)
             done(value);
     }
@@ -71,33 +72,14 @@ QtObject {
         return navigator.stack.replace(null, component, properties || {});
     }
 
-    // Opens a modal dialog over `owner`. The dialog emits answered(value) to complete; any other way
-    // of closing it answers undefined. done runs once, and only while the owner is still shown.
+    // Opens a FormDialog over `owner` with Dialogs.open. done runs once with the dialog's result
+    // (null when it closed without one), and only while the owner is still shown.
     function openDialog(owner, component, properties, done) {
         if (!navigator.isShown(owner))
             return null;
-        const dialog = component.createObject(owner, properties || {});
-        if (!dialog)
-            return null;
-        let settled = false;
-        const settle = function (value) {
-            if (settled)
-                return;
-            settled = true;
+        return Dialogs.open(component, owner, properties, function (result) {
             if (done && navigator.isShown(owner))
-                done(value);
-        };
-        dialog.answered.connect(function (value) {
-            if (settled)
-                return;
-            dialog.close();
-            settle(value);
+                done(result);
         });
-        dialog.closed.connect(function () {
-            settle(undefined);
-            dialog.destroy();
-        });
-        dialog.open();
-        return dialog;
     }
 }

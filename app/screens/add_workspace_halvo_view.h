@@ -50,7 +50,7 @@ private:
 // A workspace imported from one of the corporation's projects: signs in, lists the projects, and
 // on a choice stores the key, the session's token and the workspace, then hands the signed-in
 // client and session to the page so the list can open the workspace without a second sign-in.
-class AddWorkspaceHalvoState : public FormState
+class AddWorkspaceHalvoState : public vek::app::FormState
 {
     Q_OBJECT
     QML_ELEMENT

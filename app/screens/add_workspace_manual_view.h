@@ -13,7 +13,7 @@ namespace vek::app {
 
 // A workspace typed in by hand: stores its key and the workspace, never talks to the backend (the
 // user signs in when connecting from the list).
-class AddWorkspaceManualState : public FormState
+class AddWorkspaceManualState : public vek::app::FormState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace vek::app {
 // cached token) and otherwise signs in and saves that sign-in as the first workspace. Either way
 // it ends by asking the view for the workspace list. The check starts when QML has created the
 // object; code that builds one itself calls checkExistingSession().
-class AuthGateState : public FormState, public QQmlParserStatus
+class AuthGateState : public vek::app::FormState, public QQmlParserStatus
 {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)

@@ -2,6 +2,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <utility>
 
@@ -12,6 +13,7 @@ namespace vek::app {
 class SecretText
 {
     Q_GADGET
+    QML_VALUE_TYPE(secretText)
 
 public:
     SecretText() = default;

@@ -25,7 +25,7 @@ public:
 
 // Signs in to one saved workspace with its stored base URL and key and the e-mail and password
 // typed into the dialog. Stores nothing: the dialog answers with the result and closes.
-class WorkspaceLoginState : public FormState
+class WorkspaceLoginState : public vek::app::FormState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 
 // One entry of a drop-down's open list, drawn as the Material style draws its own. Qt 6.4 gives
 // its own entries no accessible interface, so a screen reader could not read or choose them: this
@@ -10,7 +11,7 @@ MenuItem {
     id: entry
 
     // The drop-down the entry belongs to.
-    required property ComboBox comboBox
+    required property T.ComboBox comboBox
     required property int index
 
     width: ListView.view ? ListView.view.width : implicitWidth

@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Vek.Ui
 
-// A drop-down with the look of FormField: filled, borderless, its label floating above the
+// A drop-down with the look of VekTextField: filled, borderless, its label floating above the
 // chosen entry. The owner binds currentIndex and hears `activated`.
 Item {
     id: root

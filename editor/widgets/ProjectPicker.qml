@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Vek.Ui
@@ -7,19 +9,13 @@ import Vek.Ui
 Rectangle {
     id: root
 
-    // vekProject values, in the order to offer them.
-    required property var projects
-    // A project id, "__global__", or null/undefined while nothing is chosen.
+    // {value, label} maps in the order to offer them, the page state's scopeEntries.
+    required property var entries
+    // The value of the chosen entry, or null/undefined while nothing is chosen.
     required property var selectedProjectId
 
     signal changed(var value)
 
-    readonly property var entries: {
-        const list = [{ text: "🌐 Comuns a todos os projetos", value: "__global__" }];
-        for (const project of root.projects)
-            list.push({ text: project.name, value: project.id });
-        return list;
-    }
     readonly property int selectedIndex: entries.findIndex(entry => entry.value === root.selectedProjectId)
 
     implicitWidth: box.implicitWidth + 16
@@ -35,7 +31,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         flat: true
         model: root.entries
-        textRole: "text"
+        textRole: "label"
         valueRole: "value"
         currentIndex: root.selectedIndex
         // Nothing shown, not even a hint, until the first choice.

@@ -52,11 +52,9 @@ ColumnLayout {
     }
 
     function openForm() {
-        const dialog = formComponent.createObject(section, { projectId: sectionState.projectId });
-        // Bound methods rather than closures over `dialog`: the section may go away, taking the
-        // open dialog with it, and the dialog reports itself closed while it is being torn down.
-        dialog.saved.connect(sectionState.create);
-        dialog.closed.connect(dialog.destroy);
-        dialog.open();
+        Dialogs.open(formComponent, section, { projectId: sectionState.projectId }, (draft) => {
+            if (draft)
+                sectionState.create(draft);
+        });
     }
 }

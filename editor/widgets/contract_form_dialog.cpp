@@ -3,8 +3,6 @@
 #include "editor/widgets/form_text.h"
 #include "editor/widgets/record_variants.h"
 
-#include <QVariantMap>
-
 namespace vek {
 
 ContractFormState::ContractFormState(QObject *parent) : QObject(parent)
@@ -132,14 +130,7 @@ void ContractFormState::setScope(const QString &scope)
 
 QVariantList ContractFormState::scopeEntries() const
 {
-    QVariantList entries;
-    entries.reserve(m_projects.size() + 1);
-    entries.append(QVariantMap{{QStringLiteral("text"), QStringLiteral("🌐 Comum a todos os projetos")},
-                               {QStringLiteral("value"), commonScope}});
-    for (const VekProject &project : m_projects)
-        entries.append(
-            QVariantMap{{QStringLiteral("text"), project.name}, {QStringLiteral("value"), project.id}});
-    return entries;
+    return makeScopeEntries(m_projects, QStringLiteral("🌐 Comum a todos os projetos"));
 }
 
 int ContractFormState::scopeIndex() const

@@ -2,6 +2,7 @@
 
 #include "editor/models/contract.h"
 #include "editor/models/vek_project.h"
+#include "editor/widgets/scope_entries.h"
 
 #include <QList>
 #include <QObject>
@@ -31,14 +32,14 @@ class ContractFormState : public QObject
     Q_PROPERTY(QString responseShape READ responseShape WRITE setResponseShape NOTIFY responseShapeChanged)
     // A project id, or commonScope.
     Q_PROPERTY(QString scope READ scope WRITE setScope NOTIFY scopeChanged)
-    // The "Escopo" entries: {text, value} maps, the common scope first.
+    // The "Escopo" entries: {value, label} maps, the common scope first.
     Q_PROPERTY(QVariantList scopeEntries READ scopeEntries NOTIFY begun)
     // Index of scope among scopeEntries; -1 for a project that is not among the projects.
     Q_PROPERTY(int scopeIndex READ scopeIndex NOTIFY scopeChanged)
 
 public:
     // Stands for "common to all projects" inside the form only; it becomes an absent projectId.
-    static inline const QString commonScope = QStringLiteral("__common__");
+    static inline const QString &commonScope = commonScopeValue;
 
     explicit ContractFormState(QObject *parent = nullptr);
 

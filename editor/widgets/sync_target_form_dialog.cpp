@@ -1,16 +1,9 @@
 #include "editor/widgets/sync_target_form_dialog.h"
 
+#include "editor/widgets/form_text.h"
+#include "editor/widgets/record_variants.h"
+
 namespace vek {
-
-namespace {
-
-std::optional<QString> trimmedOrNone(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return trimmed.isEmpty() ? std::nullopt : std::optional<QString>(trimmed);
-}
-
-} // namespace
 
 SyncTargetFormDialogState::SyncTargetFormDialogState(QObject *parent) : QObject(parent)
 {}
@@ -90,6 +83,11 @@ bool SyncTargetFormDialogState::submit()
 std::optional<SyncTargetDraft> SyncTargetFormDialogState::takeResult()
 {
     return std::exchange(m_result, std::nullopt);
+}
+
+QVariant SyncTargetFormDialogState::takeDraft()
+{
+    return variantFromRecord(takeResult());
 }
 
 void SyncTargetFormDialogState::clear()

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -11,16 +12,21 @@
 namespace vek {
 
 // What the form hands over: a new target and, beside it, the authentication header that goes out
-// with the creation request only.
+// with the creation request only. QML passes it on without reading it: it has no properties, so
+// the header value cannot be read back from a script.
 struct SyncTargetDraft
 {
+    Q_GADGET
+    QML_VALUE_TYPE(syncTargetDraft)
+
+public:
     SyncTarget target;
     std::optional<QString> authHeaderName;
     std::optional<QString> authHeaderValue;
 };
 
-// The state of the new-target form. The view binds its inputs to the plain texts and runs
-// submit() on "Salvar"; the section then takes the draft with takeResult().
+// The state of the new-target form. The view binds its inputs to the plain texts, runs submit()
+// on "Salvar" and closes with the draft of takeDraft(); the section then sends it.
 //
 // The header value is a secret: it has no readable property, so nothing in QML can read it back
 // from here, and clear() (run when the dialog closes) drops every copy the form holds, the draft
@@ -59,6 +65,8 @@ public:
     Q_INVOKABLE bool submit();
     // The draft of the last successful submit(), handed over once.
     std::optional<SyncTargetDraft> takeResult();
+    // takeResult() for QML: a syncTargetDraft value, or undefined.
+    Q_INVOKABLE QVariant takeDraft();
     // Forgets every text and any draft not taken; the path goes back to its default.
     Q_INVOKABLE void clear();
 

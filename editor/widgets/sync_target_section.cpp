@@ -56,12 +56,9 @@ void SyncTargetSectionState::load()
     loadTask();
 }
 
-void SyncTargetSectionState::create(SyncTargetFormDialogState *form)
+void SyncTargetSectionState::create(const SyncTargetDraft &draft)
 {
-    if (!form)
-        return;
-    if (std::optional<SyncTargetDraft> draft = form->takeResult())
-        createTask(std::move(*draft));
+    createTask(draft);
 }
 
 void SyncTargetSectionState::deleteTarget(const SyncTarget &target)

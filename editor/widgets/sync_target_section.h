@@ -67,7 +67,7 @@ public:
     // Fills the list with the backend's targets of the current project.
     Q_INVOKABLE void load();
     // Sends the draft of a submitted form; the backend's answer joins the end of the list.
-    Q_INVOKABLE void create(vek::SyncTargetFormDialogState *form);
+    Q_INVOKABLE void create(const vek::SyncTargetDraft &draft);
     // Deletes at once, without a question, and drops the target from the list.
     Q_INVOKABLE void deleteTarget(const vek::SyncTarget &target);
     // Runs a synchronisation of the target, reloads the list and reports the outcome; on success

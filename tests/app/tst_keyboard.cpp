@@ -32,27 +32,33 @@ bool isDialog(Form form)
            form == Form::SyncTargetForm;
 }
 
-// The editor's three dialogs on their own in a window, as the editor page opens them. `answers`
-// counts what they closed with: records, nulls and saved forms.
+// The editor's three dialogs on their own in a window, each opened as the editor opens it.
+// `records` and `nothings` count what they finished with: records (or drafts), and nulls.
 const char *const editorDialogs = R"QML(
 import QtQuick
 import QtQuick.Controls
 import Vek.Editor
+import Vek.Ui
 ApplicationWindow {
+    id: window
     width: 1000; height: 760; visible: true
     property int records: 0
     property int nothings: 0
     function note(record) { if (record) records += 1; else nothings += 1; }
-    function openContractForm() { contractForm.openFor([], null) }
-    function openExampleForm() { exampleForm.openFor("c-1", null) }
-    function openSyncTargetForm() { syncTargetForm.open() }
-    ContractFormDialog { id: contractForm; objectName: "dialog-contract"; onFinished: (r) => note(r) }
-    ExampleFormDialog { id: exampleForm; objectName: "dialog-example"; onFinished: (r) => note(r) }
-    SyncTargetFormDialog {
-        id: syncTargetForm; objectName: "dialog-target"; projectId: "p-1"
-        onSaved: records += 1
-        onClosed: nothings += 1
+    function openContractForm() {
+        Dialogs.open(contractForm, window.contentItem,
+                     { objectName: "dialog-contract", projects: [], existing: null }, note)
     }
+    function openExampleForm() {
+        Dialogs.open(exampleForm, window.contentItem,
+                     { objectName: "dialog-example", contractId: "c-1", existing: null }, note)
+    }
+    function openSyncTargetForm() {
+        Dialogs.open(syncTargetForm, window.contentItem, { objectName: "dialog-target", projectId: "p-1" }, note)
+    }
+    Component { id: contractForm; ContractFormDialog {} }
+    Component { id: exampleForm; ExampleFormDialog {} }
+    Component { id: syncTargetForm; SyncTargetFormDialog {} }
 })QML";
 
 } // namespace
@@ -166,8 +172,17 @@ class KeyboardTest : public QObject
             break;
         }
         }
-        if (dialog)
+        if (dialog) {
             QTRY_VERIFY(dialog->property("opened").toBool());
+            // A screen reader names the dialog by its title.
+            const QString title = dialog->property("title").toString();
+            QVERIFY(!title.isEmpty());
+            QVERIFY2(findItem(window,
+                              [&](QQuickItem *item) {
+                                  return accessibleRole(item) == QAccessible::Dialog && accessibleName(item) == title;
+                              }),
+                     qPrintable(title));
+        }
         settle();
     }
 

@@ -1,6 +1,7 @@
 #include "app/app_setup.h"
 #include "common/quick_helpers.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -34,6 +35,8 @@ private slots:
                 property string email: ""
                 property string password: "s3nha"
                 property bool hidden: true
+                property string name: ""
+                property string nameError: ""
                 property QtObject snackBar: SnackBar
                 Column {
                     width: 380
@@ -48,12 +51,14 @@ private slots:
                         objectName: "password"; width: parent.width
                         label: "Senha"; text: window.password; obscure: window.hidden
                         onEdited: (t) => window.password = t
-                        suffix: Component {
-                            VisibilityToggle {
-                                hidden: window.hidden
-                                onClicked: window.hidden = !window.hidden
-                            }
-                        }
+                        revealable: true
+                        onRevealToggled: window.hidden = !window.hidden
+                    }
+                    VekTextField {
+                        objectName: "name"; width: parent.width
+                        label: "Nome"; text: window.name
+                        mandatory: true; errorText: window.nameError
+                        onEdited: (t) => window.name = t
                     }
                 }
                 SnackBarHost { objectName: "host" }
@@ -89,6 +94,41 @@ private slots:
         // Enter submits nothing: the text stays and the owner is not told anything new.
         pressKey(window, Qt::Key_Return);
         QCOMPARE(window->property("email").toString(), QStringLiteral("ana@exemplo.com.br"));
+
+        // Whatever changes the text reaches the owner, not only typed keys: undo, and a value set
+        // from outside as a screen reader or an input method sets it.
+        input->forceActiveFocus();
+        pressKey(window, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(input->property("text").toString() != QStringLiteral("ana@exemplo.com.br"));
+        QCOMPARE(window->property("email").toString(), input->property("text").toString());
+        input->setProperty("text", QStringLiteral("bia@exemplo.com.br"));
+        QCOMPARE(window->property("email").toString(), QStringLiteral("bia@exemplo.com.br"));
+
+        // The owner's own changes show without being echoed back as edits.
+        window->setProperty("email", QStringLiteral("caio@exemplo.com.br"));
+        QCOMPARE(input->property("text").toString(), QStringLiteral("caio@exemplo.com.br"));
+    }
+
+    void markerAndErrorLeaveTheNameAlone()
+    {
+        QQuickItem *input = findByAccessibleName(window, QStringLiteral("Nome"));
+        QVERIFY(input);
+        QVERIFY(findByText(window, QStringLiteral("Nome *")));
+        QVERIFY(!findByText(window, QStringLiteral("Informe um nome.")));
+        auto *field = findByObjectName(window, QStringLiteral("name"));
+        const qreal plainHeight = field->height();
+
+        window->setProperty("nameError", QStringLiteral("Informe um nome."));
+        QQuickItem *error = findByText(window, QStringLiteral("Informe um nome."));
+        QVERIFY(error);
+        QVERIFY(field->height() > plainHeight);
+        QCOMPARE(accessibleName(input), QStringLiteral("Nome"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description),
+                 QStringLiteral("Informe um nome."));
+
+        window->setProperty("nameError", QString());
+        QVERIFY(!findByText(window, QStringLiteral("Informe um nome.")));
+        QCOMPARE(field->height(), plainHeight);
     }
 
     void hiddenTextShowsBulletsAndToggleKeepsIt()
@@ -96,6 +136,9 @@ private slots:
         QQuickItem *input = findByAccessibleName(window, QStringLiteral("Senha"));
         QVERIFY(input);
         QCOMPARE(input->property("displayText").toString(), QString(5, QChar(0x2022)));
+        // Qt 6.4's AT-SPI bridge blanks a hidden input's name; the description still carries it.
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description),
+                 QStringLiteral("Senha"));
 
         input->forceActiveFocus();
         input->setProperty("cursorPosition", 2);

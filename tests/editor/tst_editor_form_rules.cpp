@@ -59,10 +59,13 @@ private slots:
         QCOMPARE(form.scopeIndex(), 0);
         const QVariantList entries = form.scopeEntries();
         QCOMPARE(entries.size(), 3);
-        QCOMPARE(entries.at(0).toMap().value("text").toString(),
+        QCOMPARE(entries.at(0).toMap().value("label").toString(),
                  QStringLiteral("🌐 Comum a todos os projetos"));
+        QCOMPARE(entries.at(0).toMap().value("value").toString(), ContractFormState::commonScope);
         QCOMPARE(entries.at(2).toMap().value("value").toString(), QStringLiteral("proj-2"));
-        QCOMPARE(entries.at(2).toMap().value("text").toString(), QString());
+        // A project without a name is still offered, under an empty label.
+        QVERIFY(entries.at(2).toMap().contains("label"));
+        QCOMPARE(entries.at(2).toMap().value("label").toString(), QString());
 
         const Contract existing = introspected();
         form.begin(projects, existing);

@@ -24,6 +24,12 @@ namespace {
 
 constexpr int patience = 30000;
 
+// A new-contract form opened as the page opens it, answering to window.record.
+const char *const openContractForm =
+    "Component { id: form; ContractFormDialog {} }\n"
+    "Component.onCompleted: Dialogs.open(form, window.contentItem, { projects: [], existing: null },"
+    "                                    (record) => window.record(record))";
+
 Contract contract(const QString &id, const QString &name, std::optional<QString> projectId, ContractKind kind,
                   ContractSource source, std::optional<QString> path)
 {
@@ -75,6 +81,7 @@ class EditorViewsTest : public QObject
                          "import QtQuick.Controls\n"
                          "import QtQuick.Controls.Material\n"
                          "import Vek.Editor\n"
+                         "import Vek.Ui\n"
                          "ApplicationWindow {\n"
                          "    id: window\n"
                          "    width: 1100; height: 760; visible: true\n"
@@ -153,12 +160,13 @@ private slots:
 
     void projectPickerOffersTheCommonEntryFirstAndReportsEveryChoice()
     {
-        const QVariantList projects{
-            QVariant::fromValue(vek::VekProject{QStringLiteral("proj-1"), QStringLiteral("Loja Online")}),
-            QVariant::fromValue(vek::VekProject{QStringLiteral("proj-2"), QString()})};
-        show("ProjectPicker { projects: window.projects; selectedProjectId: window.selected;"
+        // The entries the page's state offers for these projects.
+        const QList<vek::VekProject> projects{{QStringLiteral("proj-1"), QStringLiteral("Loja Online")},
+                                              {QStringLiteral("proj-2"), QString()}};
+        show("ProjectPicker { entries: window.entries; selectedProjectId: window.selected;"
              "                onChanged: (value) => window.record(value) }",
-             {{QStringLiteral("projects"), projects}}, "property var projects\nproperty var selected\n");
+             {{QStringLiteral("entries"), vek::VekEditorPageState::scopeEntries(projects)}},
+             "property var entries\nproperty var selected\n");
 
         QQuickItem *box = findByAccessibleName(window, QStringLiteral("Projeto"));
         QVERIFY(box);
@@ -199,7 +207,7 @@ private slots:
         QCOMPARE(calls(), 4);
         QCOMPARE(last().toString(), QStringLiteral("proj-2"));
 
-        window->setProperty("projects", QVariantList());
+        window->setProperty("entries", vek::VekEditorPageState::scopeEntries({}));
         QCOMPARE(box->property("count").toInt(), 1);
     }
 
@@ -379,8 +387,7 @@ private slots:
 
     void contractFormPathLabelFollowsTheKindAndKeepsTheText()
     {
-        show("ContractFormDialog { id: dialog; onFinished: (record) => window.record(record) }\n"
-             "Component.onCompleted: dialog.openFor([], null)");
+        show(openContractForm);
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Contrato")));
         QQuickItem *path =
             findByAccessibleName(window, QStringLiteral("Método + path (ex: GET /api/domains)"));
@@ -432,8 +439,9 @@ private slots:
 
     void exampleFormStartsAt200()
     {
-        show("ExampleFormDialog { id: dialog; onFinished: (record) => window.record(record) }\n"
-             "Component.onCompleted: dialog.openFor('c-7', null)");
+        show("Component { id: form; ExampleFormDialog {} }\n"
+             "Component.onCompleted: Dialogs.open(form, window.contentItem, { contractId: 'c-7', existing: null },"
+             "                                    (record) => window.record(record))");
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Exemplo")));
         QCOMPARE(text(findByAccessibleName(window, QStringLiteral("Status code"))), QStringLiteral("200"));
         typeInto(findByAccessibleName(window, QStringLiteral("Nome do exemplo")), QStringLiteral("Criado"));
@@ -449,14 +457,13 @@ private slots:
         QTest::addColumn<QString>("nameLabel");
         QTest::addColumn<QString>("way");
         for (const auto &[dialog, label] :
-             {std::pair{QByteArray("ContractFormDialog { id: dialog; onFinished: (r) => window.record(r) }\n"
-                                   "Component.onCompleted: dialog.openFor([], null)"),
-                        QStringLiteral("Nome do contrato")},
-              std::pair{QByteArray("ExampleFormDialog { id: dialog; onFinished: (r) => window.record(r) }\n"
-                                   "Component.onCompleted: dialog.openFor('c-1', null)"),
+             {std::pair{QByteArray(openContractForm), QStringLiteral("Nome do contrato")},
+              std::pair{QByteArray("Component { id: form; ExampleFormDialog {} }\n"
+                                   "Component.onCompleted: Dialogs.open(form, window.contentItem,"
+                                   "    { contractId: 'c-1', existing: null }, (r) => window.record(r))"),
                         QStringLiteral("Nome do exemplo")}}) {
             for (const char *way : {"Cancelar", "Escape", "outside"}) {
-                QTest::addRow("%s, %s", dialog.startsWith("Contract") ? "contract" : "example", way)
+                QTest::addRow("%s, %s", dialog.contains("ContractFormDialog") ? "contract" : "example", way)
                     << dialog << label << QString::fromLatin1(way);
             }
         }

@@ -1,6 +1,8 @@
 #include "common/quick_helpers.h"
+#include "editor/widgets/record_variants.h"
 #include "editor/widgets/sync_target_form_dialog.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,7 +31,7 @@ std::optional<QString> some(const char *text)
     return QString::fromUtf8(text);
 }
 
-// Takes the draft while the form is still handed over, as the section does.
+// Takes what the dialog finishes with, as the section does: a draft, or nothing.
 class DraftTaker : public QObject
 {
     Q_OBJECT
@@ -37,12 +39,16 @@ class DraftTaker : public QObject
 public:
     std::optional<SyncTargetDraft> draft;
     int count = 0;
+    int nothings = 0;
 
-    Q_INVOKABLE void take(QObject *form)
+    Q_INVOKABLE void take(const QVariant &result)
     {
-        ++count;
-        if (auto *state = qobject_cast<SyncTargetFormDialogState *>(form))
-            draft = state->takeResult();
+        if (std::optional<SyncTargetDraft> taken = recordFromVariant<SyncTargetDraft>(result)) {
+            ++count;
+            draft = std::move(taken);
+        } else {
+            ++nothings;
+        }
     }
 };
 
@@ -208,7 +214,7 @@ private:
                 SyncTargetFormDialog {
                     id: dialog
                     projectId: "proj-1"
-                    onSaved: (form) => window.taker.take(form)
+                    onFinished: (result) => window.taker.take(result)
                 }
             })QML");
         QVERIFY(!engine->rootObjects().isEmpty());
@@ -253,7 +259,11 @@ private slots:
         QVERIFY(top(input(kPathLabel)) < top(note));
         QVERIFY(top(note) < top(input(kHeaderNameLabel)));
 
-        // The header value shows as bullets only.
+        // The header value shows as bullets only, and keeps its label where a screen reader still
+        // reads it for a hidden input.
+        QAccessibleInterface *value = QAccessible::queryAccessibleInterface(input(kHeaderValueLabel));
+        QVERIFY(value);
+        QCOMPARE(value->text(QAccessible::Description), kHeaderValueLabel);
         typeInto(input(kHeaderValueLabel), QStringLiteral("s3gr edo"));
         QCOMPARE(input(kHeaderValueLabel)->property("displayText").toString(), QString(8, QChar(0x2022)));
     }
@@ -274,8 +284,10 @@ private slots:
         QVERIFY(dialog->property("opened").toBool());
 
         click(findByAccessibleName(window, QStringLiteral("Salvar")));
-        QCOMPARE(taker->count, 1);
+        // The draft comes once the dialog has closed, and it is the one result of this opening.
         QTRY_VERIFY(!dialog->property("visible").toBool());
+        QCOMPARE(taker->count, 1);
+        QCOMPARE(taker->nothings, 0);
 
         QVERIFY(taker->draft);
         QCOMPARE(taker->draft->target.name, QStringLiteral("korrimo_bff"));
@@ -335,6 +347,7 @@ private slots:
         }
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QCOMPARE(taker->count, 0);
+        QCOMPARE(taker->nothings, 1);
 
         // Opened again, it starts from scratch.
         QMetaObject::invokeMethod(dialog, "open");

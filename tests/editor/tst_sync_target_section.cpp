@@ -254,8 +254,7 @@ private slots:
         form.setAuthHeaderName(QStringLiteral("X-Varnholt-Key"));
         form.setAuthHeaderValue(backend.key());
         QVERIFY(form.submit());
-        section->create(&form);
-        QVERIFY(!form.takeResult()); // handed over, not kept
+        section->create(*form.takeResult());
 
         QTRY_COMPARE_WITH_TIMEOUT(section->targets()->count(), 2, 30000);
         QCOMPARE(names(*section), (QStringList{kSelfTarget, QStringLiteral("korrimo_bff")}));
@@ -304,7 +303,7 @@ private slots:
         form.setName(QStringLiteral("torto"));
         form.setBaseUrl(QStringLiteral("sem esquema"));
         QVERIFY(form.submit());
-        section->create(&form);
+        section->create(*form.takeResult());
         QTRY_VERIFY_WITH_TIMEOUT(section->hasError(), 30000);
         QCOMPARE(section->error(), QStringLiteral("Exception: URL base inválida: sem esquema"));
         QCOMPARE(names(*section), QStringList{kSelfTarget});

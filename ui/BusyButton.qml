@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vek.Ui
 
 // The filled action button of a form. While busy it is disabled and shows a small white circular
 // busy indicator in place of its label; it keeps the label as its accessible name.
@@ -14,20 +13,16 @@ Button {
     focusPolicy: Qt.StrongFocus
     implicitHeight: 48
 
-    contentItem: Item {
-        implicitWidth: label.implicitWidth
-        implicitHeight: label.implicitHeight
-
-        Label {
-            id: label
-            anchors.centerIn: parent
-            visible: !button.busy
-            text: button.text
-            color: Theme.accentForeground
-            font.pixelSize: 15
-            font.weight: Font.Medium
-            Accessible.ignored: true // the button carries its label
-        }
+    // The label keeps its size while busy, so the button does not change width; it only turns
+    // transparent under the indicator.
+    contentItem: Label {
+        text: button.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        color: button.busy ? Theme.transparent : Theme.accentForeground
+        font.pixelSize: 15
+        font.weight: Font.Medium
+        Accessible.ignored: true // the button carries its label
 
         BusyIndicator {
             anchors.centerIn: parent

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import Vek.Ui
 
 // The show/hide button that sits at the end of a hidden input. The owner keeps the flag.
 IconButton {

@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Controls
+
+// The text input of every form: filled, borderless, its label floating above the text. One line
+// in the proportional font, or `maxLines` lines of monospace where Enter breaks the line; in one
+// line Enter submits nothing. A hidden input shows bullets and can carry the show/hide button.
+//
+// It holds no text of its own: the owner binds `text` to its state and writes back on `edited`,
+// which reports every change the owner did not make itself, however it came (keys, paste, undo,
+// an input method, a screen reader setting the value).
+Item {
+    id: root
+
+    required property string label
+    property string text
+    property int maxLines: 1
+    // Input-method hint, e.g. Qt.ImhEmailCharactersOnly for e-mail inputs.
+    property int keyboardType: Qt.ImhNone
+    // Bullets instead of the text.
+    property bool obscure: false
+    // Draws the show/hide button at the end of the input; it asks the owner, who keeps the flag
+    // bound to `obscure`, through revealToggled().
+    property bool revealable: false
+    // An asterisk after the drawn label; the accessible name stays the label alone.
+    property bool mandatory: false
+    // A message under the input about its value; none while empty.
+    property string errorText: ""
+
+    readonly property bool multiLine: maxLines > 1
+    readonly property bool hasError: errorText.length > 0
+    // The input itself: a TextField, or for several lines a TextArea.
+    readonly property Item input: multiLine ? area : field
+    readonly property bool floating: multiLine || field.activeFocus || field.text.length > 0
+
+    signal edited(string text)
+    signal revealToggled
+
+    // Set while the owner's text is being written into the input, so that it is not echoed back.
+    property bool _applying: false
+
+    function _apply() {
+        // Equal text is left alone, which also keeps the caret and the undo history of the text
+        // just typed.
+        if (root.multiLine ? area.text === root.text : field.text === root.text)
+            return;
+        root._applying = true;
+        if (root.multiLine)
+            area.text = root.text;
+        else
+            field.text = root.text;
+        root._applying = false;
+    }
+
+    function _report(text) {
+        if (!root._applying)
+            root.edited(text);
+    }
+
+    // Drops the input's text and its undo history, e.g. a secret once the form is done with it.
+    function forget() {
+        root._applying = true;
+        field.text = "";
+        area.text = "";
+        root._applying = false;
+    }
+
+    onTextChanged: _apply()
+    Component.onCompleted: _apply()
+
+    implicitWidth: 320
+    implicitHeight: fill.height + (hasError ? errorLabel.implicitHeight + 4 : 0)
+    activeFocusOnTab: false
+
+    FontMetrics {
+        id: metrics
+        font.family: Theme.monospaceFont
+        font.pixelSize: 14
+    }
+
+    Rectangle {
+        id: fill
+
+        width: parent.width
+        height: root.multiLine ? 26 + root.maxLines * metrics.lineSpacing + 12 : 56
+        radius: 8
+        color: hover.hovered ? Theme.inputFillHover : Theme.inputFill
+        border.width: root.hasError ? 1 : 0
+        border.color: Theme.danger
+
+        HoverHandler {
+            id: hover
+        }
+
+        Label {
+            text: root.mandatory ? root.label + " *" : root.label
+            color: root.hasError ? Theme.danger : Theme.dimmedText
+            x: 16
+            y: root.floating ? 7 : (fill.height - height) / 2
+            font.pixelSize: root.floating ? 12 : 16
+            Accessible.ignored: true // the input carries the label as its accessible name
+
+            Behavior on y {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
+            Behavior on font.pixelSize {
+                NumberAnimation {
+                    duration: 120
+                }
+            }
+        }
+
+        TextField {
+            id: field
+
+            visible: !root.multiLine
+            anchors.left: parent.left
+            anchors.right: toggle.visible ? toggle.left : parent.right
+            anchors.bottom: parent.bottom
+            anchors.leftMargin: 16
+            anchors.rightMargin: toggle.visible ? 0 : 16
+            height: parent.height - 18
+            leftPadding: 0
+            rightPadding: 0
+            topPadding: 0
+            bottomPadding: 8
+            verticalAlignment: TextInput.AlignVCenter
+            background: null
+            selectByMouse: true
+            color: Theme.text
+            font.pixelSize: 16
+            echoMode: root.obscure ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
+            inputMethodHints: root.keyboardType
+                              | (root.obscure ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText : 0)
+
+            Accessible.name: root.label
+            Accessible.ignored: root.multiLine
+            // Qt 6.4's AT-SPI bridge blanks the name of a password input but passes its
+            // description on, so a screen reader can still tell which input it is.
+            Accessible.description: root.obscure ? root.label : root.errorText
+
+            onTextChanged: root._report(text)
+        }
+
+        VisibilityToggle {
+            id: toggle
+
+            visible: root.revealable && !root.multiLine
+            // Out of the accessibility tree while not drawn, not to stand between two inputs.
+            Accessible.ignored: !toggle.visible
+            hidden: root.obscure
+            anchors.right: parent.right
+            anchors.rightMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            onClicked: root.revealToggled()
+        }
+
+        // A Flickable rather than a ScrollView: an unused one-line field would otherwise leave the
+        // scroll bars of its hidden twin in the accessibility tree, between it and the next input.
+        Flickable {
+            visible: root.multiLine
+            anchors.fill: parent
+            anchors.topMargin: 24
+            anchors.leftMargin: 16
+            anchors.rightMargin: 4
+            anchors.bottomMargin: 6
+            clip: true
+
+            TextArea.flickable: TextArea {
+                id: area
+
+                leftPadding: 0
+                rightPadding: 12
+                topPadding: 2
+                bottomPadding: 2
+                background: null
+                selectByMouse: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                color: Theme.text
+                font.family: Theme.monospaceFont
+                font.pixelSize: 14
+                inputMethodHints: root.keyboardType | Qt.ImhMultiLine
+
+                Accessible.name: root.label
+                // Of the two inputs only the one in use is in the accessibility tree.
+                Accessible.ignored: !root.multiLine
+                Accessible.description: root.errorText
+
+                // Tab and Shift+Tab move between the inputs as anywhere else, instead of
+                // inserting a tab character: the shapes are free-form text, indented with spaces.
+                Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+                onTextChanged: root._report(text)
+            }
+        }
+    }
+
+    Label {
+        id: errorLabel
+
+        visible: root.hasError
+        anchors.top: fill.bottom
+        anchors.topMargin: 4
+        x: 16
+        width: parent.width - 32
+        text: root.errorText
+        textFormat: Text.PlainText
+        color: Theme.danger
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        Accessible.role: Accessible.AlertMessage
+        // Out of the accessibility tree while empty, not to stand between two inputs.
+        Accessible.ignored: !root.hasError
+    }
+}
