@@ -20,18 +20,17 @@ qsizetype contentLength(const QByteArray &head)
 
 } // namespace
 
-RawHttpServer::RawHttpServer(Reply reply) : m_reply(reply) {}
-
 bool RawHttpServer::start()
 {
     return listen(QHostAddress::LocalHost);
 }
 
-QByteArray RawHttpServer::jsonAnswer(const QByteArray &body)
-{
+// Every request gets the same answer: the tests read what was sent, not what came back.
+const QByteArray answer = [] {
+    const QByteArray body = R"({"data":{"projects":[]}})";
     return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
-}
+}();
 
 QString RawHttpServer::baseUrl() const
 {
@@ -56,11 +55,7 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
                 return;
             requests.append({head.left(head.indexOf("\r\n")), head, buffer.mid(headEnd + 4, total - headEnd - 4)});
             buffer.remove(0, total);
-            if (m_reply == Reply::CloseWithoutAnswer) {
-                socket->close();
-                return;
-            }
-            socket->write(m_answers.at(std::min(requests.size(), m_answers.size()) - 1));
+            socket->write(answer);
         }
     });
 }

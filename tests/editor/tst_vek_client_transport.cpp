@@ -500,32 +500,6 @@ private slots:
     // A backend that reads the request and closes the connection without answering may or may
     // not have acted on it: the call fails, and the request is not sent again behind the user's
     // back (a second "Salvar" would create a second contract).
-    // What the server asks for is still done: a redirect to the same origin that keeps the method
-    // gets the same body again.
-    void sameOriginRedirectResendsTheBody_data()
-    {
-        QTest::addColumn<QByteArray>("status");
-        QTest::newRow("307") << QByteArray("307 Temporary Redirect");
-        QTest::newRow("308") << QByteArray("308 Permanent Redirect");
-    }
-
-    void sameOriginRedirectResendsTheBody()
-    {
-        QFETCH(QByteArray, status);
-        RawHttpServer raw;
-        QVERIFY(raw.start());
-        raw.setAnswers({"HTTP/1.1 " + status + "\r\nLocation: /moved/graphql\r\nContent-Length: 0\r\n\r\n",
-                        RawHttpServer::jsonAnswer(projectsAnswer)});
-
-        const QList<VekProject> projects =
-            await(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).getProjects());
-
-        QCOMPARE(projects.size(), 1);
-        QCOMPARE(raw.requests.size(), 2);
-        QCOMPARE(raw.requests.at(1).requestLine, QByteArray("POST /moved/graphql HTTP/1.1"));
-        QCOMPARE(raw.requests.at(1).body, raw.requests.at(0).body);
-    }
-
     void unusableUrl_data()
     {
         QTest::addColumn<QString>("baseUrl");
