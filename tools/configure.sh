@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures a build directory with Ninja, once: later builds rerun CMake by themselves when a
+# Configures a build directory with Ninja: later builds rerun CMake by themselves when a
 # CMakeLists.txt changes, so configuring again on every call would only cost time. A directory
 # made earlier with another generator is wiped first, since CMake cannot switch generators in place.
 #   tools/configure.sh BUILD_DIR [cmake -D options...]
@@ -13,6 +13,16 @@ if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; th
   echo "Reconfiguring $build with Ninja (it was made with another generator)"
   rm -rf "$build"
 fi
-if [[ ! -f "$cache" ]]; then
+# Configured again only when a given -DNAME=VALUE is not what the cache holds (a directory made
+# before with other options); configuring again rebuilds nothing that did not change.
+stale=
+[[ -f "$cache" ]] || stale=1
+for arg in "$@"; do
+  if [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]]; then
+    grep -qxF "${BASH_REMATCH[1]}:$(sed -n "s/^${BASH_REMATCH[1]}:\([A-Z]*\)=.*/\1/p" "$cache" 2>/dev/null | head -n1)=${BASH_REMATCH[3]}" \
+      "$cache" 2>/dev/null || stale=1
+  fi
+done
+if [[ -n "$stale" ]]; then
   cmake -G Ninja -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 fi
