@@ -3,6 +3,7 @@
 #include "editor/client/application_network.h"
 #include "editor/client/failure.h"
 #include "editor/client/graphql_response.h"
+#include "editor/client/request_body.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -120,6 +121,17 @@ bool isTransportError(QNetworkReply::NetworkError error)
            error == QNetworkReply::ProtocolInvalidOperationError || error == QNetworkReply::ProtocolFailure;
 }
 
+// What the user reads when the connection ended with no answer. Qt reports a refused resend
+// (see RequestBody) in words about resending that nobody asked for; the cause is the
+// connection, and the request may or may not have been acted on.
+QString transportFailureText(const QNetworkReply &reply)
+{
+    if (reply.error() == QNetworkReply::ContentReSendError) {
+        return QStringLiteral("The connection ended before an answer arrived; the request was not sent "
+                              "again");
+    }
+    return reply.errorString();
+}
 
 // The reply belongs to the coroutine that sent the request: it is deleted when that coroutine
 // ends, however it ends. Deleted later, since the coroutine resumes inside the reply's own
@@ -206,12 +218,14 @@ QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Js
     QNetworkAccessManager *http = client.httpClient();
     if (!http)
         throw TransportFailure(QStringLiteral("This client has no HTTP client"));
-    const OwnedReply reply(http->post(request, QByteArray::fromStdString(bytes)));
+    auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
+    const OwnedReply reply(http->post(request, payload));
+    payload->attachTo(reply.get());
     co_await reply.get();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
-        throw TransportFailure(reply->errorString());
+        throw TransportFailure(transportFailureText(*reply.get()));
     co_return graphql::readResponse(status.toInt(), reply->rawHeader("Content-Type"), reply->readAll());
 }
 

@@ -55,6 +55,10 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
                 return;
             requests.append({head.left(head.indexOf("\r\n")), head, buffer.mid(headEnd + 4, total - headEnd - 4)});
             buffer.remove(0, total);
+            if (m_reply == Reply::CloseWithoutAnswer) {
+                socket->close();
+                return;
+            }
             socket->write(answer);
         }
     });

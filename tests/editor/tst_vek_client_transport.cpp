@@ -500,6 +500,26 @@ private slots:
     // A backend that reads the request and closes the connection without answering may or may
     // not have acted on it: the call fails, and the request is not sent again behind the user's
     // back (a second "Salvar" would create a second contract).
+    // A backend that reads the request and closes the connection without answering may or may
+    // not have acted on it: the call fails, and the request is not sent again behind the user's
+    // back (a second "Salvar" would create a second contract).
+    void closedWithoutAnswerIsNotResent()
+    {
+        RawHttpServer raw(RawHttpServer::Reply::CloseWithoutAnswer);
+        QVERIFY(raw.start());
+        const Contract contract{.name = QStringLiteral("Uma vez")};
+
+        const vektest::Caught caught =
+            failureOf(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).createContract(contract));
+
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text, QStringLiteral("The connection ended before an answer arrived; the request "
+                                             "was not sent again"));
+        QTest::qWait(200); // a resend would be on its way by now
+        QCOMPARE(raw.requests.size(), 1);
+        QVERIFY(raw.requests.first().body.contains("Uma vez"));
+    }
+
     void unusableUrl_data()
     {
         QTest::addColumn<QString>("baseUrl");
