@@ -19,8 +19,8 @@ stale=
 [[ -f "$cache" ]] || stale=1
 for arg in "$@"; do
   if [[ "$arg" =~ ^-D([A-Za-z0-9_]+)(:[A-Z]+)?=(.*)$ ]]; then
-    grep -qxF "${BASH_REMATCH[1]}:$(sed -n "s/^${BASH_REMATCH[1]}:\([A-Z]*\)=.*/\1/p" "$cache" 2>/dev/null | head -n1)=${BASH_REMATCH[3]}" \
-      "$cache" 2>/dev/null || stale=1
+    current=$(sed -n "s/^${BASH_REMATCH[1]}:[A-Z]*=//p" "$cache" 2>/dev/null | head -n1 || true)
+    [[ -f "$cache" && "$current" == "${BASH_REMATCH[3]}" ]] || stale=1
   fi
 done
 if [[ -n "$stale" ]]; then
