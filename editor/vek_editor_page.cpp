@@ -50,6 +50,9 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
     // clears the selection and refreshes the list.
     m_selectedProjectId = std::move(projectId);
     clearSelection();
+    // Busy before the new scope is announced: what is shown only for a loaded scope (the
+    // synchronisation section) must not come up for a moment, and load, in between.
+    setLoadingContracts(true);
     emit selectedProjectIdChanged();
     loadContracts();
 }

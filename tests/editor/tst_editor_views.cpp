@@ -133,6 +133,19 @@ class EditorViewsTest : public QObject
         QTRY_VERIFY(frames.count() > 0);
     }
 
+    // The editor page signed in with client, filling the window; its state.
+    vek::VekEditorPageState *showPage(const vek::VekClient &client)
+    {
+        show("VekEditorPage { id: page; anchors.fill: parent; client: window.client }\n"
+             "property alias page: page\n"
+             "Component { id: standIn; Item { implicitHeight: 40 } }\n"
+             "property alias standIn: standIn\n",
+             {{QStringLiteral("client"), QVariant::fromValue(client)}}, "property var client\n");
+        if (!window)
+            return nullptr;
+        return window->property("page").value<QObject *>()->property("pageState").value<vek::VekEditorPageState *>();
+    }
+
     int calls() const { return window->property("calls").toInt(); }
     QVariant last() const { return window->property("last"); }
 
@@ -505,15 +518,7 @@ private slots:
                         ScriptedServer::graphqlError(QStringLiteral("Projeto indisponível")));
 
         proxy.holdWhere(ScriptedServer::field(QStringLiteral("contracts")));
-        show("VekEditorPage { id: page; anchors.fill: parent; client: window.client }\n"
-             "property alias page: page\n"
-             "Component { id: standIn; Item { implicitHeight: 40 } }\n"
-             "property alias standIn: standIn\n",
-             {{QStringLiteral("client"), QVariant::fromValue(client)}}, "property var client\n");
-        auto *pageState = window->property("page")
-                              .value<QObject *>()
-                              ->property("pageState")
-                              .value<vek::VekEditorPageState *>();
+        vek::VekEditorPageState *pageState = showPage(client);
         QVERIFY(pageState);
 
         // One busy indicator for the whole page until the first contracts arrive.
@@ -582,6 +587,39 @@ private slots:
         settle();
         click(findByAccessibleName(window, QStringLiteral("Fechar")));
         QTRY_VERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
+    }
+
+    void choosingAProjectLoadsItsTargetsOnce()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
+        const vek::VekClient client =
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+
+        // Each choice of a project shows its section once and loads its targets once; the
+        // common scope has none.
+        const auto targetLoads = ScriptedServer::field(QStringLiteral("syncTargets"));
+        QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
+        const auto choose = [&](int key) {
+            picker->forceActiveFocus();
+            pressKey(window, key);
+            QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        };
+        choose(Qt::Key_Down); // the common scope
+        choose(Qt::Key_Down); // Loja Online
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Sincronizar"), patience));
+        QCOMPARE(proxy.countOf(targetLoads), 1);
+        choose(Qt::Key_Up); // the common scope
+        QTRY_VERIFY(!findByAccessibleName(window, QStringLiteral("Sincronizar")));
+        choose(Qt::Key_Down); // Loja Online again
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Sincronizar"), patience));
+        QCOMPARE(proxy.countOf(targetLoads), 2);
     }
 };
 
