@@ -33,6 +33,7 @@ Item {
     BusyIndicator {
         objectName: "contractsBusy"
         anchors.centerIn: parent
+        Accessible.name: "Carregando contratos"
         visible: pageState.loadingContracts
         running: visible
     }

@@ -172,6 +172,7 @@ Item {
                 BusyIndicator {
                     objectName: "examplesBusy"
                     visible: root.loadingExamples
+                    Accessible.name: "Carregando exemplos"
                     running: visible
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 16
@@ -241,6 +242,7 @@ Item {
                                 IconButton {
                                     glyph: Icons.editOutline
                                     tip: "Editar exemplo"
+                                    Accessible.description: tile.modelData.name
                                     iconSize: 18
                                     iconColor: Theme.dimmedText
                                     onClicked: root.editExample(tile.modelData)
@@ -248,6 +250,7 @@ Item {
                                 IconButton {
                                     glyph: Icons.deleteOutline
                                     tip: "Excluir exemplo"
+                                    Accessible.description: tile.modelData.name
                                     iconSize: 18
                                     iconColor: Theme.danger
                                     onClicked: root.deleteExample(tile.modelData)

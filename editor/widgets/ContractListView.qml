@@ -131,6 +131,9 @@ Item {
             required property bool hasPath
 
             readonly property bool selected: contractId === root.selectedContractId
+            // Set while the row waits in the view's pool for reuse: it keeps its last values and
+            // stays visible, though nothing is drawn for it.
+            property bool pooled: false
 
             width: ListView.view.width
             text: name
@@ -199,7 +202,14 @@ Item {
             }
 
             Accessible.name: name
+            Accessible.selectable: true
+            Accessible.selected: selected
+            // A pooled row (a removed contract's, or one scrolled away) is no row for a screen
+            // reader.
+            Accessible.ignored: pooled
             Accessible.onPressAction: clicked()
+            ListView.onPooled: pooled = true
+            ListView.onReused: pooled = false
 
             onClicked: root.select(contract)
         }

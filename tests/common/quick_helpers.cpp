@@ -87,6 +87,12 @@ QString accessibleName(QQuickItem *item)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+QString accessibleDescription(QQuickItem *item)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
+    return iface ? iface->text(QAccessible::Description) : QString();
+}
+
 int accessibleRole(QQuickItem *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
@@ -114,7 +120,26 @@ QQuickItem *findInAccessibleTree(QAccessibleInterface *iface, const QString &nam
     return nullptr;
 }
 
+void collectReported(QAccessibleInterface *iface, const QString &name, QList<QAccessibleInterface *> &found)
+{
+    for (int i = 0; iface && i < iface->childCount(); ++i) {
+        QAccessibleInterface *child = iface->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        if (child->text(QAccessible::Name) == name)
+            found.append(child);
+        collectReported(child, name, found);
+    }
+}
+
 } // namespace
+
+QList<QAccessibleInterface *> reportedAccessibles(QQuickWindow *window, const QString &name)
+{
+    QList<QAccessibleInterface *> found;
+    collectReported(QAccessible::queryAccessibleInterface(window), name, found);
+    return found;
+}
 
 QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name)
 {

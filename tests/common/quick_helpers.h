@@ -5,6 +5,7 @@
 #include <QString>
 #include <functional>
 
+class QAccessibleInterface;
 class QQuickItem;
 class QQuickWindow;
 class QQmlEngine;
@@ -32,6 +33,9 @@ QQuickItem *findByText(QQuickWindow *window, const QString &text);
 
 // Visible item whose accessible name equals name.
 QQuickItem *findByAccessibleName(QQuickWindow *window, const QString &name);
+// The nodes of the window's accessibility tree with this name that assistive technology is told
+// are on screen (not marked invisible), whether or not anything is drawn for them.
+QList<QAccessibleInterface *> reportedAccessibles(QQuickWindow *window, const QString &name);
 // The same, once it shows up within timeoutMs; nullptr when it never does.
 QQuickItem *waitForAccessibleName(QQuickWindow *window, const QString &name, int timeoutMs);
 
@@ -41,6 +45,7 @@ QQuickItem *findByObjectName(QQuickWindow *window, const QString &name);
 // The accessible name and role the item reports to assistive technology.
 QString accessibleName(QQuickItem *item);
 int accessibleRole(QQuickItem *item);
+QString accessibleDescription(QQuickItem *item);
 
 // True when the item and all its ancestors are visible with non-zero opacity.
 bool isShown(QQuickItem *item);

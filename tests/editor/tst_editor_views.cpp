@@ -7,6 +7,7 @@
 #include "editor/vek_editor_page.h"
 #include "editor/widgets/contract_list_view.h"
 
+#include <QAccessible>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -374,6 +375,9 @@ private slots:
         settle();
         const QList<QQuickItem *> deleteButtons = allByAccessibleName(QStringLiteral("Excluir exemplo"));
         QCOMPARE(deleteButtons.size(), 2);
+        const QList<QQuickItem *> editButtons = allByAccessibleName(QStringLiteral("Editar exemplo"));
+        for (QQuickItem *button : {deleteButtons.at(1), editButtons.value(1)})
+            QCOMPARE(accessibleDescription(button), QStringLiteral("Rascunho"));
         click(deleteButtons.at(1));
         QTRY_COMPARE(calls(), 1);
         QCOMPARE(last().value<ContractExample>().id, QStringLiteral("e-2"));
@@ -389,7 +393,8 @@ private slots:
 
         // While loading, the busy indicator stands alone and "Adicionar" still answers.
         window->setProperty("loading", true);
-        QVERIFY(findByObjectName(window, QStringLiteral("examplesBusy")));
+        QCOMPARE(accessibleName(findByObjectName(window, QStringLiteral("examplesBusy"))),
+                 QStringLiteral("Carregando exemplos"));
         QVERIFY(!findByText(window, QStringLiteral("404")));
         QVERIFY(!findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")));
         settle();
@@ -522,7 +527,8 @@ private slots:
         QVERIFY(pageState);
 
         // One busy indicator for the whole page until the first contracts arrive.
-        QVERIFY(findByObjectName(window, QStringLiteral("contractsBusy")));
+        QCOMPARE(accessibleName(findByObjectName(window, QStringLiteral("contractsBusy"))),
+                 QStringLiteral("Carregando contratos"));
         QVERIFY(!findByAccessibleName(window, QStringLiteral("Novo Contrato")));
         proxy.stopHolding();
         proxy.release();
@@ -565,6 +571,19 @@ private slots:
         click(findByText(window, QStringLiteral("Salvar")));
         QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Consultar estoque")), patience);
         QTRY_VERIFY(row(QStringLiteral("Consultar estoque"))->property("selected").toBool());
+        // A screen reader hears which row is selected, and only that one.
+        const auto rowNodes = [this](const QString &name) {
+            QList<QAccessibleInterface *> rows = reportedAccessibles(window, name);
+            rows.removeIf([](QAccessibleInterface *node) { return node->role() != QAccessible::ListItem; });
+            return rows;
+        };
+        const auto reportsSelected = [&](const QString &name) {
+            const QList<QAccessibleInterface *> nodes = rowNodes(name);
+            return nodes.size() == 1 && nodes.first()->state().selectable && nodes.first()->state().selected;
+        };
+        QVERIFY(reportsSelected(QStringLiteral("Consultar estoque")));
+        QCOMPARE(rowNodes(QStringLiteral("Buscar pedido")).size(), 1);
+        QVERIFY(!reportsSelected(QStringLiteral("Buscar pedido")));
         QVERIFY(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
         QVERIFY(!findByText(window, QStringLiteral("Selecione ou crie um contrato.")));
         QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Nenhum exemplo salvo ainda.")), patience);
@@ -575,6 +594,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Selecione ou crie um contrato.")),
                                  patience);
         QVERIFY(!row(QStringLiteral("Consultar estoque")));
+        // Its row waits in the view's pool, out of the accessibility tree.
+        QVERIFY(rowNodes(QStringLiteral("Consultar estoque")).isEmpty());
+        QCOMPARE(rowNodes(QStringLiteral("Buscar pedido")).size(), 1);
 
         // A failure shows in the banner until its close button is pressed.
         QVERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
