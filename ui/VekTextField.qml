@@ -35,6 +35,12 @@ Item {
     signal edited(string text)
     signal revealToggled
 
+    // Qt 6.4's AT-SPI bridge blanks the name of a password input but passes its description on,
+    // so a hidden input's description starts with its label: a screen reader can still tell
+    // which input it is.
+    readonly property string _description: !obscure ? errorText
+                                           : hasError ? label + ": " + errorText : label
+
     // Set while the owner's text is being written into the input, so that it is not echoed back.
     property bool _applying: false
 
@@ -132,14 +138,18 @@ Item {
             font.pixelSize: 16
             echoMode: root.obscure ? TextInput.Password : TextInput.Normal
             passwordCharacter: "\u2022"
+            // Qt 6.4's TextField hands its placeholder to the accessibility tree as the input's
+            // description once a screen reader connects, replacing Accessible.description; the
+            // placeholder is never drawn (the label above does that), it only carries the
+            // description.
+            placeholderText: root._description
+            placeholderTextColor: "transparent"
             inputMethodHints: root.keyboardType
                               | (root.obscure ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText : 0)
 
             Accessible.name: root.label
             Accessible.ignored: root.multiLine
-            // Qt 6.4's AT-SPI bridge blanks the name of a password input but passes its
-            // description on, so a screen reader can still tell which input it is.
-            Accessible.description: root.obscure ? root.label : root.errorText
+            Accessible.description: root._description
 
             onTextChanged: root._report(text)
         }

@@ -117,15 +117,31 @@ def press(node):
     act(node, "Press")
 
 
-def password_field(app, after):
-    """The hidden input drawn right after the input named after. Qt 6.4's bridge blanks every name
-    of a password field over AT-SPI, so the field cannot be found by its label."""
-    previous = wait_for(app, after)
-    parent = previous.get_parent()
-    field = parent.get_child_at_index(previous.get_index_in_parent() + 1)
-    if field is None or field.get_role_name() != "password text":
-        raise CheckFailed(f"no password field right after \"{after}\"")
-    return field
+def password_field(app, label):
+    """The shown hidden input described as label. Qt 6.4's bridge blanks every name of a password
+    field over AT-SPI but passes its description, which starts with the field's label."""
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline:
+        for node in showing(app):
+            if node.get_role_name() == "password text" and node.get_description().split(":")[0] == label:
+                return node
+        time.sleep(0.2)
+    raise CheckFailed(f"no password field described as \"{label}\"")
+
+
+def set_text(node, text):
+    """Puts text into an input through AT-SPI's editable-text interface, as dictation does."""
+    if not Atspi.EditableText.set_text_contents(node, text):
+        raise CheckFailed(f"{describe(node)}: its text could not be set")
+
+
+def wait_gone(app, name, timeout=PATIENCE):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if find(app, name) is None:
+            return
+        time.sleep(0.2)
+    raise CheckFailed(f"\"{name}\" is still showing")
 
 
 def find_app(process):
@@ -150,7 +166,7 @@ def check_gate(app, show_tree):
     expect(app, "Varnholt Vek", ("label", "heading"), ())
     expect(app, "Entre com sua conta Varnholt Platform para continuar.", ("label",), ())
     expect(app, "E-mail", ("text", "entry"), ("enabled", "editable", "focusable"))
-    password = password_field(app, after="E-mail")
+    password = password_field(app, "Senha")
     missing = [s for s in ("enabled", "editable", "focusable") if s not in states_of(password)]
     if missing:
         raise CheckFailed(f"the password field is not {', '.join(missing)}")
@@ -169,10 +185,20 @@ def check_gate(app, show_tree):
     expect(app, "Preencha URL, chave, e-mail e senha.", ("label",), ())
 
     press(advanced)
-    expect(app, "URL do varnholt_bff", ("text", "entry"), ("enabled", "editable"))
-    password_field(app, after="URL do varnholt_bff")
+    url = expect(app, "URL do varnholt_bff", ("text", "entry"), ("enabled", "editable"))
+    key = password_field(app, "Varnholt Key")
     if "checked" not in states_of(find(app, "Avançado")):
         raise CheckFailed("\"Avançado\" does not report itself expanded (checked)")
+
+    # Text set through the editable-text interface reaches the form, not only typed keys: with
+    # every field filled this way, "Entrar" no longer finds them empty (the sign-in itself then
+    # fails, against a port where nothing listens).
+    set_text(url, "http://127.0.0.1:1")
+    set_text(key, "chave")
+    set_text(find(app, "E-mail", ("text", "entry")), "dev@varnholt.test")
+    set_text(password, "senha")
+    press(find(app, "Entrar", ("push button",)))
+    wait_gone(app, "Preencha URL, chave, e-mail e senha.")
 
 
 def check_editor(app, show_tree):
