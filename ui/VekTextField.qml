@@ -99,6 +99,7 @@ Item {
 
         Label {
             text: root.mandatory ? root.label + " *" : root.label
+            textFormat: Text.PlainText
             color: root.hasError ? Theme.danger : Theme.dimmedText
             x: 16
             y: root.floating ? 7 : (fill.height - height) / 2

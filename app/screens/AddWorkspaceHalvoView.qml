@@ -167,6 +167,7 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             text: card.name
+                            textFormat: Text.PlainText
                             color: Theme.text
                             font.pixelSize: 16
                             elide: Text.ElideRight

@@ -122,6 +122,7 @@ Page {
 
             Label {
                 text: segment.text
+                textFormat: Text.PlainText
                 color: segment.checked ? Theme.primaryForeground : Theme.surfaceVariantForeground
                 font.weight: Font.Medium
                 Accessible.ignored: true

@@ -114,6 +114,7 @@ Page {
 
                     Label {
                         text: advanced.text
+                        textFormat: Text.PlainText
                         color: Theme.dimmedText
                         font.pixelSize: 13
                         Accessible.ignored: true

@@ -35,6 +35,7 @@ ToolBar {
         Label {
             Layout.fillWidth: true
             text: bar.title
+            textFormat: Text.PlainText
             color: Theme.text
             font.pixelSize: 20
             font.weight: Font.Medium

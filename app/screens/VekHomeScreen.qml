@@ -33,6 +33,7 @@ Page {
             Layout.alignment: Qt.AlignVCenter
             objectName: "userLabel"
             text: home.userLabel
+            textFormat: Text.PlainText
             color: Theme.dimmedText
             font.pixelSize: 13
         }

@@ -109,6 +109,7 @@ Page {
 
                 Label {
                     text: addButton.text
+                    textFormat: Text.PlainText
                     color: Theme.accentForeground
                     font.weight: Font.Medium
                     Accessible.ignored: true
@@ -154,6 +155,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     text: tile.name
+                    textFormat: Text.PlainText
                     color: Theme.text
                     font.bold: true
                     font.pixelSize: 16
@@ -163,6 +165,7 @@ Page {
                 Label {
                     Layout.fillWidth: true
                     text: tile.detail
+                    textFormat: Text.PlainText
                     color: Theme.dimmedText
                     font.pixelSize: 13
                     elide: Text.ElideRight

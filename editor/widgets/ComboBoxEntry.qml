@@ -20,6 +20,18 @@ MenuItem {
     hoverEnabled: comboBox.hoverEnabled
     Material.foreground: comboBox.currentIndex === index ? comboBox.Material.accent : comboBox.Material.foreground
 
+    // The entries are project names from the backend: drawn as plain text, where the style's own
+    // label would read markup in them.
+    contentItem: Label {
+        text: entry.text
+        textFormat: Text.PlainText
+        font: entry.font
+        color: entry.Material.foreground
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        Accessible.ignored: true // the entry carries the text as its accessible name
+    }
+
     Accessible.role: Accessible.MenuItem
     Accessible.name: text
     Accessible.selectable: true

@@ -34,6 +34,7 @@ Item {
 
         Label {
             text: block.label
+            textFormat: Text.PlainText
             color: Theme.dimmedText
             font.pixelSize: 12
             font.weight: Font.DemiBold
@@ -158,6 +159,7 @@ Item {
                             }
                             Label {
                                 text: addButton.text
+                                textFormat: Text.PlainText
                                 color: Theme.accent
                                 font: addButton.font
                                 anchors.verticalCenter: parent.verticalCenter
@@ -221,6 +223,7 @@ Item {
                                 Label {
                                     objectName: "statusChip"
                                     text: tile.hasStatus ? String(tile.modelData.statusCode) : "—"
+                                    textFormat: Text.PlainText
                                     color: Theme.text
                                     font.pixelSize: 12
                                     leftPadding: 8

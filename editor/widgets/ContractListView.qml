@@ -74,6 +74,7 @@ Item {
             }
             Label {
                 text: createButton.text
+                textFormat: Text.PlainText
                 color: Theme.accentForeground
                 font: createButton.font
                 anchors.verticalCenter: parent.verticalCenter
@@ -183,6 +184,7 @@ Item {
                         Badge {
                             visible: row.sourceBadge.length > 0
                             text: row.sourceBadge
+                            textFormat: Text.PlainText
                             tint: Theme.accent
                             fill: Theme.accentTint
                         }

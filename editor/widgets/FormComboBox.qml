@@ -33,6 +33,7 @@ Item {
 
     Label {
         text: root.label
+        textFormat: Text.PlainText
         color: Theme.dimmedText
         x: 16
         y: 7

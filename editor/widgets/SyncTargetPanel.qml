@@ -66,6 +66,7 @@ Pane {
                     }
                     Text {
                         text: createButton.text
+                        textFormat: Text.PlainText
                         font: createButton.font
                         color: Theme.accent
                         anchors.verticalCenter: parent.verticalCenter
@@ -122,6 +123,7 @@ Pane {
                     Label {
                         objectName: "targetName"
                         text: row.name
+                        textFormat: Text.PlainText
                         color: Theme.text
                         elide: Text.ElideRight
                         Layout.fillWidth: true
@@ -129,6 +131,7 @@ Pane {
                     Label {
                         objectName: "targetStatus"
                         text: row.statusLabel
+                        textFormat: Text.PlainText
                         color: row.statusFailed ? Theme.danger : Theme.dimmedText
                         font.pixelSize: 12
                         wrapMode: Text.Wrap

@@ -30,6 +30,7 @@ ColumnLayout {
         objectName: "syncError"
         visible: sectionState.hasError
         text: sectionState.error
+        textFormat: Text.PlainText
         color: Theme.danger
         font.pixelSize: 12
         wrapMode: Text.Wrap

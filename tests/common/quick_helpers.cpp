@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTextDocument>
 #include <QtQuickTest/quicktest.h>
 #include <QtTest>
 
@@ -85,6 +86,20 @@ QString accessibleName(QQuickItem *item)
 {
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(item);
     return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QStringList textsReadAsMarkup(QQuickWindow *window)
+{
+    QStringList found;
+    for (QQuickItem *item : allItems(window->contentItem())) {
+        if (!item->inherits("QQuickText") && !item->inherits("QQuickTextEdit"))
+            continue;
+        const QString text = item->property("text").toString();
+        // Qt::PlainText is 0 in both items' format enums.
+        if (item->property("textFormat").toInt() != Qt::PlainText && Qt::mightBeRichText(text))
+            found.append(text);
+    }
+    return found;
 }
 
 QString accessibleDescription(QQuickItem *item)

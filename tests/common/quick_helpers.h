@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QPointF>
 #include <QString>
 #include <functional>
@@ -47,6 +48,9 @@ QString accessibleName(QQuickItem *item);
 int accessibleRole(QQuickItem *item);
 QString accessibleDescription(QQuickItem *item);
 
+// The texts of the items below the window's content (popups included) that would be read as
+// markup: a Text, Label or TextEdit whose text looks like markup and whose format is not plain.
+QStringList textsReadAsMarkup(QQuickWindow *window);
 // True when the item and all its ancestors are visible with non-zero opacity.
 bool isShown(QQuickItem *item);
 

@@ -8,6 +8,9 @@
 #include "editor/widgets/contract_list_view.h"
 
 #include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -642,6 +645,88 @@ private slots:
         choose(Qt::Key_Down); // Loja Online again
         QVERIFY(waitForAccessibleName(window, QStringLiteral("Sincronizar"), patience));
         QCOMPARE(proxy.countOf(targetLoads), 2);
+    }
+
+    // Names, paths, shapes, project names, target names and errors come from the backend: all
+    // drawn as plain text, so markup in them is shown as typed and fetches nothing.
+    void textFromTheBackendIsNeverMarkup()
+    {
+        ScriptedServer images; // counts what a rich-text label would fetch
+        QVERIFY(images.start());
+        const QString tag = QStringLiteral("<img src=\"%1/x.png\">").arg(images.baseUrl());
+
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const vek::VekClient direct(backend.baseUrl(), backend.key());
+        const vek::VekClient signedIn =
+            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        Contract hostile = contract(QString(), tag + QStringLiteral("Pedido"), QStringLiteral("proj-1"),
+                                    ContractKind::Rest, ContractSource::Manual, tag);
+        hostile.requestShape = tag;
+        hostile.responseShape = QStringLiteral("<b>negrito</b>");
+        const Contract created = vektest::await(signedIn.createContract(hostile));
+        ContractExample example;
+        example.name = tag + QStringLiteral("Exemplo");
+        vektest::await(signedIn.createExample(created.id, example));
+
+        // What the local backend cannot be made to say: a project, a target and its last error.
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
+        const vek::VekClient client =
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        const auto dataAnswer = [](const char *field, const QJsonArray &list) {
+            const QJsonObject data{{QLatin1String(field), list}};
+            return ScriptedServer::Answer{
+                200, "application/json",
+                QJsonDocument(QJsonObject{{QStringLiteral("data"), data}}).toJson(QJsonDocument::Compact), {}};
+        };
+        proxy.failWhere(ScriptedServer::field(QStringLiteral("projects")),
+                        dataAnswer("projects", {QJsonObject{{QStringLiteral("id"), QStringLiteral("proj-1")},
+                                                            {QStringLiteral("name"), tag + QStringLiteral("Loja")}}}));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        proxy.failWhere(ScriptedServer::field(QStringLiteral("syncTargets")),
+                        dataAnswer("syncTargets", {QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},
+                                                               {QStringLiteral("projectId"), QStringLiteral("proj-1")},
+                                                               {QStringLiteral("name"), tag + QStringLiteral("Alvo")},
+                                                               {QStringLiteral("baseUrl"), tag},
+                                                               {QStringLiteral("lastSyncStatus"), QStringLiteral("FAILED")},
+                                                               {QStringLiteral("lastSyncError"), tag}}}));
+
+        // The project list open, the project chosen, the contract and its example shown.
+        QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
+        QObject *popup = picker->property("popup").value<QObject *>();
+        settle();
+        click(picker);
+        QTRY_VERIFY(popup->property("opened").toBool());
+        QVERIFY(textsReadAsMarkup(window).isEmpty());
+        pressKey(window, Qt::Key_Escape);
+        QTRY_VERIFY(!popup->property("visible").toBool());
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // the common scope
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        pressKey(window, Qt::Key_Down); // the project
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QVERIFY(waitForAccessibleName(window, tag + QStringLiteral("Alvo"), patience));
+        QTRY_VERIFY_WITH_TIMEOUT(row(tag + QStringLiteral("Pedido")), patience);
+        clickLaidOut(row(tag + QStringLiteral("Pedido")));
+        QVERIFY(waitForAccessibleName(window, tag + QStringLiteral("Exemplo"), patience));
+        QVERIFY(findByText(window, QStringLiteral("<b>negrito</b>")));
+        QVERIFY(findByText(window, QStringLiteral("Falhou: ") + tag));
+        settle();
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
+
+        // A failure whose text is markup, in the page's banner.
+        proxy.failWhere(ScriptedServer::field(QStringLiteral("contracts")), ScriptedServer::graphqlError(tag));
+        pageState->loadContracts();
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Exception: ") + tag, patience));
+
+        settle();
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
+        QTest::qWait(200); // time for a fetch to arrive, were one under way
+        QCOMPARE(images.requests.size(), 0);
     }
 };
 
