@@ -4,10 +4,14 @@
 #include "app/app_setup.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
+#include "common/scripted_server.h"
 #include "editor/client/vek_client.h"
 #include "editor/models/vek_session.h"
 #include "shell_test_support.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -264,6 +268,42 @@ private slots:
         QVERIFY(findByAccessibleName(window, u"Pagamentos \u00b7 "_qs + backend.baseUrl()));
     }
 
+    // A workspace's name and address come from the file (and from the backend, which named it),
+    // the Halvo projects from the backend: drawn as plain text, so markup fetches nothing.
+    void outsideTextIsNeverMarkup()
+    {
+        ScriptedServer images; // counts what a rich-text label would fetch
+        QVERIFY(images.start());
+        const QString tag = u"<img src=\"%1/x.png\">"_qs.arg(images.baseUrl());
+        const Workspace hostile{newId(), tag + u"Loja"_qs, u"https://a.example.com"_qs,
+                                WorkspaceSource::Halvo, u"p-1"_qs, tag + u"Projeto"_qs};
+        seedSignedIn({hostile});
+        openRootWindow();
+        QVERIFY(waitForAccessible(tag + u"Loja"_qs));
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
+
+
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const QJsonObject data{
+            {u"projects"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"p-9"_qs}, {u"name"_qs, tag + u"Halvo"_qs}}}}};
+        proxy.failWhere(ScriptedServer::field(u"projects"_qs),
+                        {200, "application/json",
+                         QJsonDocument(QJsonObject{{u"data"_qs, data}}).toJson(QJsonDocument::Compact), {}});
+        clickAccessible(u"Adicionar workspace"_qs);
+        QVERIFY(waitForAccessible(u"Entrar e listar projetos"_qs));
+        retype(u"URL do varnholt_bff"_qs, proxy.baseUrl());
+        typeInto(findByAccessibleName(window, u"Varnholt Key"_qs), backend.key());
+        typeInto(findByAccessibleName(window, u"E-mail"_qs), backend.email());
+        typeInto(findByAccessibleName(window, u"Senha"_qs), backend.password());
+        clickAccessible(u"Entrar e listar projetos"_qs);
+        QVERIFY(waitForAccessible(tag + u"Halvo"_qs));
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
+
+        QTest::qWait(200); // time for a fetch to arrive, were one under way
+        QCOMPARE(images.requests.size(), 0);
+    }
+
     void homeNamesTheUser_data()
     {
         QTest::addColumn<std::optional<QString>>("name");
@@ -271,6 +311,7 @@ private slots:
         QTest::newRow("name") << std::optional<QString>(u"Bruna Lima"_qs) << "Bruna Lima";
         QTest::newRow("no name: the e-mail") << std::optional<QString>() << "bruna@x.com";
         QTest::newRow("empty name stays empty") << std::optional<QString>(u""_qs) << "";
+        QTest::newRow("markup shown as typed") << std::optional<QString>(u"<b>Bruna</b>"_qs) << "<b>Bruna</b>";
     }
 
     void homeNamesTheUser()
@@ -314,6 +355,7 @@ private slots:
         QVERIFY(findByAccessibleName(window, u"Varnholt Vek"_qs));
         if (!label.isEmpty())
             QCOMPARE(findByAccessibleName(window, label), user);
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
     }
 };
 
