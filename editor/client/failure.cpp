@@ -1,8 +1,12 @@
 #include "editor/client/failure.h"
 
+#include "editor/client/shown_text.h"
+
 namespace vek {
 
-QString failureText(std::exception_ptr failure)
+namespace {
+
+QString wholeFailureText(std::exception_ptr failure)
 {
     if (!failure)
         return QStringLiteral("Exception");
@@ -15,6 +19,13 @@ QString failureText(std::exception_ptr failure)
     } catch (...) {
         return QStringLiteral("Exception");
     }
+}
+
+} // namespace
+
+QString failureText(std::exception_ptr failure)
+{
+    return shownText(wholeFailureText(std::move(failure)));
 }
 
 VekException::VekException(std::optional<QString> message) : m_message(std::move(message))

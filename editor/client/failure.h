@@ -9,7 +9,8 @@ namespace vek {
 
 // The text a screen shows for a failure caught as an exception_ptr: a Failure's own text, and for
 // anything else that escaped an operation its what() (or the bare "Exception"), so that no failure
-// ends unseen. Catch with `catch (...)` and pass std::current_exception().
+// ends unseen; a text longer than a label can draw at once is cut (shownText). Catch with
+// `catch (...)` and pass std::current_exception().
 QString failureText(std::exception_ptr failure);
 
 // Everything the backend client can fail with. Screens catch this one type and show text().

@@ -1,12 +1,14 @@
 #include "editor/widgets/sync_target_list_model.h"
 
+#include "editor/client/shown_text.h"
+
 namespace vek {
 
 QString syncStatusLabel(const SyncTarget &target)
 {
     if (target.lastSyncStatus == QStringLiteral("FAILED"))
-        return QStringLiteral("Falhou: ") +
-               target.lastSyncError.value_or(QStringLiteral("erro desconhecido"));
+        return shownText(QStringLiteral("Falhou: ") +
+                         target.lastSyncError.value_or(QStringLiteral("erro desconhecido")));
     if (!target.lastSyncedAt)
         return QStringLiteral("Nunca sincronizado");
     return QStringLiteral("Sincronizado em ") + *target.lastSyncedAt;

@@ -1,6 +1,7 @@
 #include "editor/widgets/sync_target_section.h"
 
 #include "editor/client/guarded_call.h"
+#include "editor/client/shown_text.h"
 
 #include <QPointer>
 
@@ -15,7 +16,8 @@ QString syncRunSummary(const QString &name, const SyncResult &result)
             .arg(result.updated)
             .arg(result.deactivated);
     }
-    return name + QStringLiteral(": falhou — ") + result.error.value_or(QStringLiteral("erro desconhecido"));
+    return shownText(name + QStringLiteral(": falhou — ") +
+                     result.error.value_or(QStringLiteral("erro desconhecido")));
 }
 
 SyncTargetSectionState::SyncTargetSectionState(QObject *parent) : QObject(parent)

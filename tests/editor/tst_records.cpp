@@ -1,5 +1,6 @@
 // Reading the backend's loosely typed JSON into records, and the inputs the records send back.
 #include "editor/client/failure.h"
+#include "editor/client/shown_text.h"
 #include "editor/models/contract.h"
 #include "editor/models/contract_example.h"
 #include "editor/models/sync_result.h"
@@ -437,6 +438,31 @@ private slots:
         const SyncTarget failed{.id = QStringLiteral("t"), .lastSyncStatus = QStringLiteral("FAILED")};
         QCOMPARE(read(SyncTarget::staticMetaObject, &failed, "lastSyncFailed"), QVariant(true));
         QVERIFY(VekSession::staticMetaObject.indexOfProperty("token") < 0);
+    }
+
+    // What a label draws of a text from outside: all of it up to the limit, else its head, never
+    // half a character, and the whole length in UTF-8 bytes.
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        const qsizetype limit = vek::maxShownChars;
+        const QString atLimit(limit, u'a');
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("at the limit") << atLimit << atLimit;
+        QTest::newRow("one over") << atLimit + u'b' << atLimit + QStringLiteral("… (%1 bytes)").arg(limit + 1);
+        // "é" is 2 bytes, "€" 3, "𝄞" 4 (a surrogate pair in UTF-16).
+        const QString wide = QString(limit - 1, u'é') + QStringLiteral("𝄞€");
+        QTest::newRow("a pair across the limit stays whole")
+            << wide << QString(limit - 1, u'é') + QStringLiteral("… (%1 bytes)").arg(2 * (limit - 1) + 4 + 3);
+    }
+
+    void shownText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(vek::shownText(text), shown);
+        QCOMPARE(vek::utf8Length(text), text.toUtf8().size());
     }
 };
 

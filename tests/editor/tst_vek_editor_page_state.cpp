@@ -2,6 +2,7 @@
 #include "common/dev_backend.h"
 #include "common/scripted_server.h"
 
+#include "editor/client/shown_text.h"
 #include "editor/client/vek_client.h"
 #include "editor/vek_editor_page.h"
 #include "editor/widgets/contract_form_dialog.h"
@@ -473,6 +474,19 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!page->loadingExamples(), patience);
         QVERIFY(page->examples().isEmpty());
         QCOMPARE(page->errorText(), QStringLiteral("Exception: Exemplos indisponíveis"));
+    }
+
+    // A failure's text is shown cut to what a label lays out at once: a 5 MB error body would
+    // otherwise freeze the window for many seconds.
+    void aHugeFailureIsShownCut()
+    {
+        startPage();
+        const QByteArray body(5 * 1024 * 1024, 'x');
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("contracts")), {500, "text/plain", body, {}});
+        page->loadContracts();
+        QTRY_VERIFY_WITH_TIMEOUT(page->hasError(), patience);
+        const QString whole = QStringLiteral("Exception: varnholt_bff error (500): ") + QString::fromLatin1(body);
+        QCOMPARE(page->errorText(), whole.left(vek::maxShownChars) + QStringLiteral("… (%1 bytes)").arg(whole.size()));
     }
 
     // The backend dies halfway through an answer: the page shows the transport failure, its busy
