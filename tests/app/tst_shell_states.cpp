@@ -58,13 +58,15 @@ std::unique_ptr<ScriptedServer> backendWithNames(const QString &userName,
     QJsonArray projectList;
     for (const auto &[id, name] : projects)
         projectList.append(QJsonObject{{u"id"_qs, id}, {u"name"_qs, name}});
-    const QJsonObject session{{u"id"_qs, u"u-1"_qs},      {u"token"_qs, u"t-1"_qs},
+    const QJsonObject session{{u"id"_qs, u"u-1"_qs},          {u"token"_qs, u"t-1"_qs},
                               {u"email"_qs, u"ana@x.com"_qs}, {u"corporationId"_qs, u"c-1"_qs},
                               {u"name"_qs, userName},         {u"avatarUrl"_qs, QJsonValue()}};
     const auto answer = [](const QString &field, const QJsonValue &value) {
         const QJsonObject data{{field, value}};
         return ScriptedServer::Answer{
-            200, "application/json", QJsonDocument(QJsonObject{{u"data"_qs, data}}).toJson(QJsonDocument::Compact),
+            200,
+            "application/json",
+            QJsonDocument(QJsonObject{{u"data"_qs, data}}).toJson(QJsonDocument::Compact),
             {}};
     };
     server->setScript([=](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
@@ -415,7 +417,8 @@ private slots:
         const int name = int(workspace_limits::maxNameLength);
         const int url = int(workspace_limits::maxUrlLength);
         const QString https = u"https://"_qs;
-        QTest::newRow("name at the limit, blanks around") << u"  "_qs + QString(name, u'n') + u" "_qs << https + u"x"_qs << 0;
+        QTest::newRow("name at the limit, blanks around")
+            << u"  "_qs + QString(name, u'n') + u" "_qs << https + u"x"_qs << 0;
         QTest::newRow("name one over") << QString(name + 1, u'n') << https + u"x"_qs << name;
         QTest::newRow("URL at the limit") << u"Loja"_qs << https + QString(url - https.size(), u'u') << 0;
         QTest::newRow("URL one over") << u"Loja"_qs << https + QString(url + 1 - https.size(), u'u') << url;
@@ -448,7 +451,6 @@ private slots:
         QCOMPARE(loaded.workspaces.first().name, name.trimmed());
         QCOMPARE(loaded.workspaces.first().baseUrl, url);
     }
-
 
     void manualSaveRequiresNameUrlAndKey_data()
     {
@@ -654,14 +656,18 @@ private slots:
         waitIdle(form);
         QVERIFY2(form.signedIn(), qPrintable(form.errorText()));
         const auto projectAt = [&](int row) {
-            return form.projects()->index(row).data(HalvoProjectListModel::ProjectRole).value<vek::VekProject>();
+            return form.projects()
+                ->index(row)
+                .data(HalvoProjectListModel::ProjectRole)
+                .value<vek::VekProject>();
         };
 
         QSignalSpy imported(&form, &AddWorkspaceHalvoState::imported);
         for (int row : {0, 1}) {
             form.selectProject(projectAt(row));
             waitIdle(form);
-            QVERIFY2(form.errorText().contains(QString::number(limit)) && form.errorText().contains(u"projeto"_qs),
+            QVERIFY2(form.errorText().contains(QString::number(limit)) &&
+                         form.errorText().contains(u"projeto"_qs),
                      qPrintable(form.errorText()));
             QVERIFY(form.signedIn());
             QVERIFY(imported.isEmpty());

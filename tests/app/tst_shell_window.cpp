@@ -269,8 +269,9 @@ private slots:
     // nothing is added.
     void manualFormShowsANameTooLong()
     {
-        const Workspace kept{newId(),      u"Digitado"_qs, u"https://b.example.com"_qs, WorkspaceSource::Manual,
-                             std::nullopt, std::nullopt};
+        const Workspace kept{
+            newId(),      u"Digitado"_qs, u"https://b.example.com"_qs, WorkspaceSource::Manual,
+            std::nullopt, std::nullopt};
         seedSignedIn({kept});
         openRootWindow();
         clickAccessible(u"Adicionar workspace"_qs);

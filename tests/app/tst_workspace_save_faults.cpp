@@ -142,9 +142,8 @@ private slots:
         QVERIFY(QFile::setPermissions(directory, writable));
 
         QVERIFY(failure);
-        const QString expected = fault == u"name too long"_qs
-                                     ? QString::number(workspace_limits::maxNameLength)
-                                     : file;
+        const QString expected =
+            fault == u"name too long"_qs ? QString::number(workspace_limits::maxNameLength) : file;
         QVERIFY2(failure->contains(expected), qPrintable(*failure));
         QCOMPARE(await(store->readVarnholtKey(id)), std::nullopt);
         QCOMPARE(await(store->readCachedToken(id)), std::nullopt);

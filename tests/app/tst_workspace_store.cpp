@@ -453,8 +453,8 @@ private slots:
         QTest::newRow("name of astral characters one over")
             << "name" << repeated(astral, name + 1) << int(name);
         QTest::newRow("URL at the limit") << "url" << https + repeated(u"u"_qs, url - https.size()) << 0;
-        QTest::newRow("URL one over") << "url" << https + repeated(u"u"_qs, url + 1 - https.size())
-                                      << int(url);
+        QTest::newRow("URL one over")
+            << "url" << https + repeated(u"u"_qs, url + 1 - https.size()) << int(url);
         QTest::newRow("project name and id at the limit") << "project" << repeated(u"p"_qs, name) << 0;
         QTest::newRow("project name one over") << "project name" << repeated(u"p"_qs, name + 1) << int(name);
         QTest::newRow("project id one over") << "project id" << repeated(u"i"_qs, id + 1) << int(id);
@@ -555,9 +555,10 @@ private slots:
         QTest::newRow("written near the limit")
             << workspaces_yaml::toYamlText({manual(id, repeated(u"x"_qs, room - 40))}, id);
         QTest::newRow("compact, quotes escaped when written")
-            << "varnholt_vek: {active_workspace_id: a, workspaces: [{id: a, name: '" + QByteArray(600'000, '"') +
-                   "'}]}\n";
-        QByteArray aliases = "varnholt_vek:\n  workspaces:\n    - {id: a, name: &n " + QByteArray(100'000, 'n') + "}\n";
+            << "varnholt_vek: {active_workspace_id: a, workspaces: [{id: a, name: '" +
+                   QByteArray(600'000, '"') + "'}]}\n";
+        QByteArray aliases =
+            "varnholt_vek:\n  workspaces:\n    - {id: a, name: &n " + QByteArray(100'000, 'n') + "}\n";
         for (int i = 0; i < 11; ++i)
             aliases += "    - {id: a" + QByteArray::number(i) + ", name: *n}\n";
         QTest::newRow("aliases written out") << aliases;
