@@ -1,6 +1,7 @@
 #include "app/screens/add_workspace_halvo_view.h"
 
 #include "app/app_settings.h"
+#include "app/services/workspace_limits.h"
 #include "app/services/workspace_store.h"
 #include "editor/client/guarded_call.h"
 
@@ -79,6 +80,11 @@ QCoro::Task<> AddWorkspaceHalvoState::runLogin()
         setError(QStringLiteral("Preencha URL, chave, e-mail e senha."));
         co_return;
     }
+    // The workspace is saved with this URL: refused now rather than after the sign-in.
+    if (std::optional<QString> problem = workspace_limits::urlProblem(url)) {
+        setError(std::move(problem));
+        co_return;
+    }
 
     const BusyScope busy(this, &AddWorkspaceHalvoState::setBusy);
     setError(std::nullopt);
@@ -100,6 +106,12 @@ QCoro::Task<> AddWorkspaceHalvoState::runLogin()
 QCoro::Task<> AddWorkspaceHalvoState::runSelect(vek::VekProject project)
 {
     const SignedIn signedIn = *m_signedIn;
+    // The name comes from the backend and is kept twice (as the workspace's and the project's name):
+    // one too long is not cut short here, since the user could no longer tell it from another.
+    if (std::optional<QString> problem = workspace_limits::projectProblem(project.id, project.name)) {
+        setError(std::move(problem));
+        co_return;
+    }
     // An earlier failure stays on show until this attempt succeeds or replaces it.
     const BusyScope busy(this, &AddWorkspaceHalvoState::setBusy);
     Workspace workspace;

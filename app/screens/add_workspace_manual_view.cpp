@@ -1,6 +1,7 @@
 #include "app/screens/add_workspace_manual_view.h"
 
 #include "app/app_settings.h"
+#include "app/services/workspace_limits.h"
 #include "app/services/workspace_store.h"
 #include "editor/client/guarded_call.h"
 
@@ -34,6 +35,13 @@ QCoro::Task<> AddWorkspaceManualState::runSave()
     const QString key = m_key.trimmed();
     if (name.isEmpty() || url.isEmpty() || key.isEmpty()) {
         setError(QStringLiteral("Preencha nome, URL e chave."));
+        co_return;
+    }
+    std::optional<QString> problem = workspace_limits::nameProblem(name);
+    if (!problem)
+        problem = workspace_limits::urlProblem(url);
+    if (problem) {
+        setError(std::move(problem));
         co_return;
     }
 

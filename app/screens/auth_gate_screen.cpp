@@ -1,6 +1,7 @@
 #include "app/screens/auth_gate_screen.h"
 
 #include "app/app_settings.h"
+#include "app/services/workspace_limits.h"
 #include "app/services/workspace_store.h"
 #include "editor/client/guarded_call.h"
 #include "editor/client/vek_client.h"
@@ -30,7 +31,9 @@ QCoro::Task<> signInAsNewWorkspace(WorkspaceStore *store, QString url, QString k
     const vek::VekSession session = co_await client.login(email, password);
     Workspace workspace;
     workspace.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    workspace.name = session.name.value_or(session.email);
+    // The name is the backend's, not the user's: one too long is shortened rather than refused, since
+    // refusing would undo a sign-in the user can do nothing about.
+    workspace.name = workspace_limits::fittedName(session.name.value_or(session.email));
     workspace.baseUrl = url;
     workspace.source = WorkspaceSource::Manual;
     co_await store->addWorkspace(std::move(workspace), key, session.token);
@@ -96,6 +99,11 @@ QCoro::Task<> AuthGateState::runLogin()
     const QString password = m_password; // passwords are taken exactly as typed
     if (url.isEmpty() || key.isEmpty() || email.isEmpty() || password.isEmpty()) {
         setError(QStringLiteral("Preencha URL, chave, e-mail e senha."));
+        co_return;
+    }
+    // The workspace is saved with this URL: refused now rather than after the sign-in.
+    if (std::optional<QString> problem = workspace_limits::urlProblem(url)) {
+        setError(std::move(problem));
         co_return;
     }
 

@@ -1,5 +1,6 @@
 #include "app/services/workspace_store.h"
 
+#include "app/services/workspace_limits.h"
 #include "app/services/workspaces_yaml.h"
 
 #include <QDateTime>
@@ -7,11 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include <algorithm>
 #include <exception>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace vek::app {
 
@@ -29,25 +38,54 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+#ifdef Q_OS_UNIX
+// The bytes of the regular file at path, up to one byte past the reader's limit; none when it cannot
+// be opened or is no regular file. A FIFO put in its place between the caller's check and this
+// open must not hold up the UI thread: the open does not wait for a writer (O_NONBLOCK, which
+// changes nothing for a regular file), and what was opened is checked again before it is read.
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return std::nullopt;
+    return file.read(workspaces_yaml::maxFileSize + 1);
+}
+#else
+std::optional<QByteArray> readRegularFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(workspaces_yaml::maxFileSize + 1);
+}
+#endif
+
 FileState readFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
         return {};
     FileState state;
-    if (info.size() > workspaces_yaml::maxFileSize) {
+    // Only a regular file (or a link to one) is opened at all: opening a FIFO waits for a writer
+    // that never comes, and opening a device may act on it.
+    if (!info.isFile() || info.size() > workspaces_yaml::maxFileSize) {
         state.read.readable = false;
+    } else if (const std::optional<QByteArray> bytes = readRegularFile(path)) {
+        state.read = workspaces_yaml::fromYamlText(*bytes);
     } else {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(workspaces_yaml::maxFileSize + 1);
-            state.read = workspaces_yaml::fromYamlText(bytes);
-        } else {
-            state.read.readable = false; // exists but cannot be read: empty, as for a broken one
-        }
+        state.read.readable = false; // exists but cannot be read: empty, as for a broken one
     }
+    // Something other than a regular file (a directory, a FIFO...) is in the way of the save
+    // even when it holds nothing.
     if (!state.read.readable)
-        state.needsSettingAside = info.isDir() || info.size() > 0;
+        state.needsSettingAside = !info.isFile() || info.size() > 0;
     return state;
 }
 
@@ -157,6 +195,16 @@ QCoro::Task<> WorkspaceStore::saveUnlocked(QList<Workspace> workspaces,
 {
     const QString path = co_await file();
     const QByteArray bytes = workspaces_yaml::toYamlText(workspaces, activeWorkspaceId);
+    // The reader gives up on a file over its limit: written, it would read back as no workspaces
+    // at all. Escapes make the text longer than the values, so it is the text that is measured.
+    if (bytes.size() > workspaces_yaml::maxFileSize) {
+        throw StoreFailure(QStringLiteral("Não foi possível gravar o arquivo %1: com esta mudança ele teria "
+                                          "%2 bytes, mais do que os %3 bytes que o aplicativo consegue ler. "
+                                          "O arquivo não foi alterado.")
+                               .arg(native(path))
+                               .arg(bytes.size())
+                               .arg(workspaces_yaml::maxFileSize));
+    }
     if (readFile(path).needsSettingAside)
         setAside(path);
     writeFile(path, bytes);
@@ -176,6 +224,8 @@ QCoro::Task<> WorkspaceStore::saveAll(QList<Workspace> workspaces, std::optional
 
 QCoro::Task<> WorkspaceStore::upsert(Workspace workspace)
 {
+    if (const std::optional<QString> problem = workspace_limits::workspaceProblem(workspace))
+        throw StoreFailure(*problem);
     const auto pass = co_await m_gate.enter();
     const WorkspaceLoadResult loaded = co_await loadUnlocked();
     QList<Workspace> kept;
@@ -193,6 +243,9 @@ QCoro::Task<> WorkspaceStore::addWorkspace(Workspace workspace, QString key, std
 {
     const QString id = workspace.id;
     const bool withToken = token.has_value();
+    // Refused before any secret is written, so that none needs taking back.
+    if (const std::optional<QString> problem = workspace_limits::workspaceProblem(workspace))
+        throw StoreFailure(*problem);
     std::exception_ptr failure;
     try {
         co_await writeVarnholtKey(id, std::move(key));

@@ -25,9 +25,12 @@ namespace vek::app {
 // All operations are coroutines on the UI thread's event loop. loadAll, saveAll, upsert and remove
 // pass one after the other, in the order they were called, through a gate inside the store, so
 // overlapping calls never lose each other's change. Failures (a directory that cannot be made, a
-// file that cannot be written, a keychain that refuses or cannot be reached) are thrown as
-// StoreFailure. A file that exists but cannot be read loads as empty; the next save first moves it
-// aside, beside it, as workspaces.yaml.unreadable-<yyyyMMdd-HHmmss>[-N].
+// file that cannot be written, a keychain that refuses or cannot be reached, a workspace value
+// longer than workspace_limits allows, a save whose text would be larger than the reader takes)
+// are thrown as StoreFailure; a save that fails so leaves the file as it was. A file that exists
+// but cannot be read, or is no regular file (a directory, a FIFO...), loads as empty without being
+// opened for long enough to block; the next save first moves it aside, beside it, as
+// workspaces.yaml.unreadable-<yyyyMMdd-HHmmss>[-N].
 class WorkspaceStore : public QObject
 {
     Q_OBJECT

@@ -7,9 +7,14 @@
 #include "app/screens/add_workspace_screen.h"
 #include "app/screens/auth_gate_screen.h"
 #include "app/screens/workspace_list_screen.h"
+#include "app/services/workspace_limits.h"
 #include "app/widgets/workspace_login_dialog.h"
 #include "common/dev_backend.h"
+#include "common/scripted_server.h"
 #include "shell_test_support.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -42,6 +47,46 @@ QStringList namesOf(const QList<Workspace> &workspaces)
 QStringList secretNamesFor(const QString &id)
 {
     return {WorkspaceStore::keySecretKey(id), WorkspaceStore::tokenSecretKey(id)};
+}
+
+// A backend that signs anyone in as a user of this name and lists these projects (by id and name),
+// for names the local backend never sends.
+std::unique_ptr<ScriptedServer> backendWithNames(const QString &userName,
+                                                 const QList<std::pair<QString, QString>> &projects = {})
+{
+    auto server = std::make_unique<ScriptedServer>();
+    QJsonArray projectList;
+    for (const auto &[id, name] : projects)
+        projectList.append(QJsonObject{{u"id"_qs, id}, {u"name"_qs, name}});
+    const QJsonObject session{{u"id"_qs, u"u-1"_qs},          {u"token"_qs, u"t-1"_qs},
+                              {u"email"_qs, u"ana@x.com"_qs}, {u"corporationId"_qs, u"c-1"_qs},
+                              {u"name"_qs, userName},         {u"avatarUrl"_qs, QJsonValue()}};
+    const auto answer = [](const QString &field, const QJsonValue &value) {
+        const QJsonObject data{{field, value}};
+        return ScriptedServer::Answer{
+            200,
+            "application/json",
+            QJsonDocument(QJsonObject{{u"data"_qs, data}}).toJson(QJsonDocument::Compact),
+            {}};
+    };
+    server->setScript([=](const ScriptedServer::Request &request) -> std::optional<ScriptedServer::Answer> {
+        if (request.field == u"login"_qs)
+            return answer(request.field, session);
+        if (request.field == u"projects"_qs)
+            return answer(request.field, projectList);
+        return ScriptedServer::graphqlError(u"not scripted"_qs);
+    });
+    if (!server->start())
+        qFatal("the scripted backend cannot listen");
+    return server;
+}
+
+void fillSignIn(QObject &form, const QString &url)
+{
+    form.setProperty("url", url);
+    form.setProperty("key", u"k"_qs);
+    form.setProperty("email", u"ana@x.com"_qs);
+    form.setProperty("password", u"pw"_qs);
 }
 
 } // namespace
@@ -297,7 +342,115 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(store.load().workspaces.size() == 1, 30000);
     }
 
+    // The session's name becomes the workspace's name. The user cannot change what the backend
+    // sends, so a name too long is shortened (with an ellipsis) rather than undo the sign-in.
+    void gateShortensASessionNameTooLong_data()
+    {
+        QTest::addColumn<QString>("sessionName");
+        QTest::addColumn<QString>("savedName");
+        const qsizetype limit = workspace_limits::maxNameLength;
+        const QString atLimit = QString(limit - 1, u'a') + u"🌐"_qs;
+        QTest::newRow("at the limit") << atLimit << atLimit;
+        QTest::newRow("one over") << QString(limit + 1, u'b') << QString(limit - 1, u'b') + u"…"_qs;
+        // The astral character straddles the cut: it goes whole.
+        QTest::newRow("600 KB") << QString(limit - 2, u'c') + u"🌐"_qs + QString(600 * 1024, u'c')
+                                << QString(limit - 2, u'c') + u"🌐…"_qs;
+    }
+
+    void gateShortensASessionNameTooLong()
+    {
+        QFETCH(QString, sessionName);
+        QFETCH(QString, savedName);
+        const auto server = backendWithNames(sessionName);
+        ShellStore store;
+        AuthGateState gate;
+        gate.setStore(store.get());
+        QVERIFY(!finishCheck(gate));
+        fillSignIn(gate, server->baseUrl());
+        QSignalSpy replaced(&gate, &AuthGateState::workspaceListRequested);
+        gate.login();
+        QTRY_COMPARE_WITH_TIMEOUT(replaced.size(), 1, 30000);
+        QCOMPARE(namesOf(store.load().workspaces), QStringList{savedName});
+    }
+
+    // A URL too long is refused before anything is sent: the workspace could not be kept with it.
+    void aUrlTooLongIsRefusedBeforeSigningIn_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::newRow("sign-in gate") << u"gate"_qs;
+        QTest::newRow("Halvo import") << u"halvo"_qs;
+    }
+
+    void aUrlTooLongIsRefusedBeforeSigningIn()
+    {
+        QFETCH(QString, form);
+        const auto server = backendWithNames(u"Ana"_qs, {{u"p-1"_qs, u"P"_qs}});
+        const QString prefix = server->baseUrl() + u"/"_qs;
+        const QString url = prefix + QString(workspace_limits::maxUrlLength + 1 - prefix.size(), u'u');
+        ShellStore store;
+        AuthGateState gate;
+        AddWorkspaceHalvoState halvo;
+        FormState &state = form == u"gate"_qs ? static_cast<FormState &>(gate) : halvo;
+        gate.setStore(store.get());
+        halvo.setStore(store.get());
+        if (form == u"gate"_qs)
+            QVERIFY(!finishCheck(gate));
+        fillSignIn(state, url);
+        QSignalSpy busy(&state, &FormState::busyChanged);
+        form == u"gate"_qs ? gate.login() : halvo.login();
+        QVERIFY2(state.errorText().contains(QString::number(workspace_limits::maxUrlLength)),
+                 qPrintable(state.errorText()));
+        QVERIFY(busy.isEmpty());
+        QCOMPARE(server->requests.size(), 0);
+        QVERIFY(!store.fileExists());
+    }
+
     // ---- manual add ----------------------------------------------------------------------------
+
+    // A name or URL at its limit is saved (blanks around it do not count); one character more is
+    // refused with a message before anything is stored.
+    void manualSaveRefusesANameOrUrlTooLong_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<int>("refusedFor"); // the limit named in the message; 0: saved
+        const int name = int(workspace_limits::maxNameLength);
+        const int url = int(workspace_limits::maxUrlLength);
+        const QString https = u"https://"_qs;
+        QTest::newRow("name at the limit, blanks around")
+            << u"  "_qs + QString(name, u'n') + u" "_qs << https + u"x"_qs << 0;
+        QTest::newRow("name one over") << QString(name + 1, u'n') << https + u"x"_qs << name;
+        QTest::newRow("URL at the limit") << u"Loja"_qs << https + QString(url - https.size(), u'u') << 0;
+        QTest::newRow("URL one over") << u"Loja"_qs << https + QString(url + 1 - https.size(), u'u') << url;
+    }
+
+    void manualSaveRefusesANameOrUrlTooLong()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, url);
+        QFETCH(int, refusedFor);
+        ShellStore store;
+        AddWorkspaceManualState form;
+        form.setStore(store.get());
+        form.setProperty("name", name);
+        form.setProperty("url", url);
+        form.setProperty("key", u"k"_qs);
+        QSignalSpy saved(&form, &AddWorkspaceManualState::saved);
+        QSignalSpy busy(&form, &FormState::busyChanged);
+        form.save();
+        if (refusedFor) {
+            QVERIFY2(form.errorText().contains(QString::number(refusedFor)), qPrintable(form.errorText()));
+            QVERIFY(busy.isEmpty());
+            QVERIFY(!store.fileExists());
+            QCOMPARE(store.secretNames(), QStringList());
+            return;
+        }
+        QTRY_COMPARE(saved.size(), 1);
+        const WorkspaceLoadResult loaded = store.load();
+        QCOMPARE(loaded.workspaces.size(), 1);
+        QCOMPARE(loaded.workspaces.first().name, name.trimmed());
+        QCOMPARE(loaded.workspaces.first().baseUrl, url);
+    }
 
     void manualSaveRequiresNameUrlAndKey_data()
     {
@@ -484,6 +637,50 @@ private slots:
         AuthGateState nextStart;
         nextStart.setStore(store.get());
         QVERIFY(finishCheck(nextStart));
+    }
+
+    // A project name from the backend that is too long to keep is refused with a message when the
+    // project is chosen: nothing is stored, and the form stays signed in for another choice.
+    void halvoImportRefusesAProjectNameTooLong()
+    {
+        const qsizetype limit = workspace_limits::maxNameLength;
+        const QString atLimit(limit, u'p');
+        const auto server = backendWithNames(u"Ana"_qs, {{u"p-huge"_qs, QString(600 * 1024, u'h')},
+                                                         {u"p-over"_qs, QString(limit + 1, u'o')},
+                                                         {u"p-limit"_qs, atLimit}});
+        ShellStore store;
+        AddWorkspaceHalvoState form;
+        form.setStore(store.get());
+        fillSignIn(form, server->baseUrl());
+        form.login();
+        waitIdle(form);
+        QVERIFY2(form.signedIn(), qPrintable(form.errorText()));
+        const auto projectAt = [&](int row) {
+            return form.projects()
+                ->index(row)
+                .data(HalvoProjectListModel::ProjectRole)
+                .value<vek::VekProject>();
+        };
+
+        QSignalSpy imported(&form, &AddWorkspaceHalvoState::imported);
+        for (int row : {0, 1}) {
+            form.selectProject(projectAt(row));
+            waitIdle(form);
+            QVERIFY2(form.errorText().contains(QString::number(limit)) &&
+                         form.errorText().contains(u"projeto"_qs),
+                     qPrintable(form.errorText()));
+            QVERIFY(form.signedIn());
+            QVERIFY(imported.isEmpty());
+            QVERIFY(!store.fileExists());
+            QCOMPARE(store.secretNames(), QStringList());
+        }
+
+        form.selectProject(projectAt(2));
+        QTRY_COMPARE_WITH_TIMEOUT(imported.size(), 1, 30000);
+        const QList<Workspace> saved = store.load().workspaces;
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().name, atLimit);
+        QCOMPARE(saved.first().halvoProjectName, std::optional(atLimit));
     }
 
     // ---- workspace list --------------------------------------------------------------------------

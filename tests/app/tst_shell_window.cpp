@@ -2,6 +2,7 @@
 // screen and in the accessibility tree. Against the local backend and the test session's keychain.
 #include "app/app_settings.h"
 #include "app/app_setup.h"
+#include "app/services/workspace_limits.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
@@ -282,7 +283,6 @@ private slots:
         QVERIFY(waitForAccessible(tag + u"Loja"_qs));
         QCOMPARE(textsReadAsMarkup(window), QStringList());
 
-
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
         const QJsonObject data{
@@ -302,6 +302,26 @@ private slots:
 
         QTest::qWait(200); // time for a fetch to arrive, were one under way
         QCOMPARE(images.requests.size(), 0);
+    }
+
+    // A name too long for the file is refused in the form, with the message under the fields, and
+    // nothing is added.
+    void manualFormShowsANameTooLong()
+    {
+        const Workspace kept{
+            newId(),      u"Digitado"_qs, u"https://b.example.com"_qs, WorkspaceSource::Manual,
+            std::nullopt, std::nullopt};
+        seedSignedIn({kept});
+        openRootWindow();
+        clickAccessible(u"Adicionar workspace"_qs);
+        clickAccessible(u"Manual"_qs);
+        const QString name(workspace_limits::maxNameLength + 1, u'n');
+        typeInto(waitForAccessible(u"Nome do workspace"_qs), name);
+        typeInto(findByAccessibleName(window, u"Varnholt Key"_qs), u"k"_qs);
+        clickAccessible(u"Salvar workspace"_qs);
+        QVERIFY(waitForAccessible(*workspace_limits::nameProblem(name)));
+        QCOMPARE(depth(), 2); // still on the form
+        QCOMPARE(describe(store->load().workspaces), QStringList{describe(kept)});
     }
 
     void homeNamesTheUser_data()

@@ -1,7 +1,9 @@
 // The workspaces file when saving goes wrong: a directory the app may not write to, a full disk,
-// and the process killed in the middle of a save, again and again. The old file must survive
-// whole every time.
+// a file that would outgrow its reader, and the process killed in the middle of a save, again and
+// again. The old file must survive whole every time.
 #include "app/screens/add_workspace_manual_view.h"
+#include "app/services/workspace_limits.h"
+#include "app/services/workspaces_yaml.h"
 #include "file_faults.h"
 #include "shell_test_support.h"
 #include "workspaces_saver_lists.h"
@@ -82,37 +84,57 @@ private slots:
         QCOMPARE(store.load().workspaces.size(), 2);
     }
 
-    // A sign-in or an import (key and token) and a manual add (key alone) whose file cannot be
-    // written: the secrets written before the file are removed again, and the file's failure is
-    // what comes out.
+    // A sign-in or an import (key and token) and a manual add (key alone) that cannot be kept: the
+    // file cannot be written, the file would grow past what its reader takes, or a value is too
+    // long. The secrets written before the file are removed again (or never written), the file
+    // keeps every byte, and the step's failure is what comes out.
     void aFailedAddLeavesNoSecretBehind_data()
     {
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("withToken");
-        QTest::newRow("key and token") << true;
-        QTest::newRow("key alone") << false;
+        for (const QString fault : {u"read-only"_qs, u"over the reader's limit"_qs, u"name too long"_qs}) {
+            QTest::addRow("%s, key and token", qPrintable(fault)) << fault << true;
+            QTest::addRow("%s, key alone", qPrintable(fault)) << fault << false;
+        }
     }
 
     void aFailedAddLeavesNoSecretBehind()
     {
+        QFETCH(QString, fault);
         QFETCH(bool, withToken);
         vek::test::ShellStore store;
         const QString kept = newId();
         await(store->addWorkspace(manual(kept, u"Já salvo"_qs), u"k-kept"_qs, u"t-kept"_qs));
         const QString directory = store.directory.path();
         const QString file = QDir(directory).filePath(WorkspaceStore::fileName());
+        if (fault == u"over the reader's limit"_qs) {
+            // A second workspace whose name fills the file to a few bytes short of the limit.
+            const Workspace filler = manual(newId(), QString());
+            const QList<Workspace> both{manual(kept, u"Já salvo"_qs), filler};
+            const qsizetype room =
+                workspaces_yaml::maxFileSize - workspaces_yaml::toYamlText(both, kept).size() - 10;
+            await(store->saveAll({both[0], manual(filler.id, QString(room, u'x'))}, kept));
+        }
+        const QByteArray fileBefore = vek::test::readBytes(file);
+        const QStringList listBefore = describe(store.load().workspaces);
         const QStringList secretsBefore = store.secretNames();
         QCOMPARE(secretsBefore.size(), 2);
 
         const QString id = newId();
+        const QString name =
+            fault == u"name too long"_qs ? QString(workspace_limits::maxNameLength + 1, u'n') : u"Novo"_qs;
         const std::optional<QString> token = withToken ? std::optional(u"t0ken"_qs) : std::nullopt;
         std::optional<QString> failure;
         const QFileDevice::Permissions writable = QFile::permissions(directory);
-        QVERIFY(QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         {
-            vek::test::WithoutRootFileOverride asUser;
-            QVERIFY(asUser.holds());
+            std::optional<vek::test::WithoutRootFileOverride> asUser;
+            if (fault == u"read-only"_qs) {
+                QVERIFY(QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+                asUser.emplace();
+                QVERIFY(asUser->holds());
+            }
             try {
-                await(store->addWorkspace(manual(id, u"Novo"_qs), u"k3y"_qs, token));
+                await(store->addWorkspace(manual(id, name), u"k3y"_qs, token));
             } catch (const StoreFailure &error) {
                 failure = error.text();
             }
@@ -120,12 +142,15 @@ private slots:
         QVERIFY(QFile::setPermissions(directory, writable));
 
         QVERIFY(failure);
-        QVERIFY2(failure->contains(file), qPrintable(*failure));
+        const QString expected =
+            fault == u"name too long"_qs ? QString::number(workspace_limits::maxNameLength) : file;
+        QVERIFY2(failure->contains(expected), qPrintable(*failure));
         QCOMPARE(await(store->readVarnholtKey(id)), std::nullopt);
         QCOMPARE(await(store->readCachedToken(id)), std::nullopt);
         QCOMPARE(store.secretNames(), secretsBefore);
         QCOMPARE(await(store->readVarnholtKey(kept)), std::optional(u"k-kept"_qs));
-        QCOMPARE(describe(store.load().workspaces), QStringList{describe(manual(kept, u"Já salvo"_qs))});
+        QCOMPARE(vek::test::readBytes(file), fileBefore);
+        QCOMPARE(describe(store.load().workspaces), listBefore);
     }
 
     // workspaces_saver writes a short and a long list in turn without end; it is killed at a

@@ -1,6 +1,7 @@
 // WorkspaceStore on a temporary directory: the written form, round trips, the shapes that read as
 // empty (and are set aside, never destroyed, by the next save), upsert and delete, and overlapping
 // calls. delete also removes keychain entries (missing ones here), so this runs in the test session.
+#include "app/services/workspace_limits.h"
 #include "app/services/workspace_store.h"
 #include "app/services/workspaces_yaml.h"
 #include "store_test_support.h"
@@ -9,6 +10,17 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 using namespace vek::app;
 using vek::test::describe;
@@ -52,6 +64,51 @@ QByteArray aliasTextBlowUp()
         text += "    - {id: x, name: *n}\n";
     return text;
 }
+
+// A name of this many copies of one character (a surrogate pair counts as one).
+QString repeated(const QString &character, qsizetype count)
+{
+    return character.repeated(count);
+}
+
+// Should the code under test open the FIFO at path and wait for a writer, this becomes that writer
+// after a while (opening and closing the write end lets the open return with nothing to read), so
+// that the test fails instead of hanging for ever.
+class FifoWatchdog
+{
+public:
+    explicit FifoWatchdog(const QString &path)
+        : m_thread([this, fifo = QFile::encodeName(path)] {
+              const auto rescueAt = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+              while (!m_done) {
+                  if (std::chrono::steady_clock::now() >= rescueAt) {
+                      // Succeeds only while someone has the read end open, or is waiting to.
+                      const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK);
+                      if (fd >= 0) {
+                          m_rescued = true;
+                          ::close(fd);
+                      }
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+              }
+          })
+    {}
+    ~FifoWatchdog() { finish(); }
+
+    // Stops watching; true when the FIFO had to be opened for writing to let the test go on.
+    bool finish()
+    {
+        m_done = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_rescued;
+    }
+
+private:
+    std::atomic<bool> m_done = false;
+    std::atomic<bool> m_rescued = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -376,6 +433,236 @@ private slots:
         } catch (const StoreFailure &failure) {
             QVERIFY2(failure.text().contains(u"/proc/workspaces.yaml"_qs), qPrintable(failure.text()));
         }
+    }
+
+    // Each value at its limit is kept and reads back equal; one character more is refused with a
+    // message naming the limit, and the file stays as it was.
+    void valuesAtTheirLimitAreKeptAndOneMoreIsRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("limit"); // 0: kept
+        const qsizetype name = workspace_limits::maxNameLength;
+        const qsizetype url = workspace_limits::maxUrlLength;
+        const qsizetype id = workspace_limits::maxIdLength;
+        const QString astral = u"🌐"_qs; // two UTF-16 units, one character
+        const QString https = u"https://vek.example.com/"_qs;
+        QTest::newRow("name at the limit") << "name" << repeated(u"n"_qs, name) << 0;
+        QTest::newRow("name one over") << "name" << repeated(u"n"_qs, name + 1) << int(name);
+        QTest::newRow("name of astral characters at the limit") << "name" << repeated(astral, name) << 0;
+        QTest::newRow("name of astral characters one over")
+            << "name" << repeated(astral, name + 1) << int(name);
+        QTest::newRow("URL at the limit") << "url" << https + repeated(u"u"_qs, url - https.size()) << 0;
+        QTest::newRow("URL one over")
+            << "url" << https + repeated(u"u"_qs, url + 1 - https.size()) << int(url);
+        QTest::newRow("project name and id at the limit") << "project" << repeated(u"p"_qs, name) << 0;
+        QTest::newRow("project name one over") << "project name" << repeated(u"p"_qs, name + 1) << int(name);
+        QTest::newRow("project id one over") << "project id" << repeated(u"i"_qs, id + 1) << int(id);
+        QTest::newRow("id one over") << "id" << repeated(u"i"_qs, id + 1) << int(id);
+    }
+
+    void valuesAtTheirLimitAreKeptAndOneMoreIsRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, limit);
+        const QString directory = freshDirectory();
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        const QString kept = newId();
+        await(store.upsert(manual(kept)));
+        const QByteArray before = readBytes(fileIn(directory));
+
+        Workspace candidate = manual(newId());
+        if (field == u"name"_qs)
+            candidate.name = value;
+        else if (field == u"url"_qs)
+            candidate.baseUrl = value;
+        else if (field == u"id"_qs)
+            candidate.id = value;
+        if (field.startsWith(u"project"_qs)) {
+            candidate.source = WorkspaceSource::Halvo;
+            candidate.halvoProjectId = field == u"project name"_qs ? u"p-1"_qs : value;
+            candidate.halvoProjectName = field == u"project id"_qs ? u"P"_qs : value;
+        }
+
+        if (limit == 0) {
+            await(store.upsert(candidate));
+            QCOMPARE(describe(await(store.loadAll()).workspaces),
+                     (QStringList{describe(manual(kept)), describe(candidate)}));
+            return;
+        }
+        try {
+            await(store.upsert(candidate));
+            QFAIL("upsert kept a value over its limit");
+        } catch (const StoreFailure &failure) {
+            QVERIFY2(failure.text().contains(QString::number(limit)), qPrintable(failure.text()));
+        }
+        QCOMPARE(readBytes(fileIn(directory)), before);
+    }
+
+    // The text that would be written is what the reader's limit applies to: exactly at it the
+    // save goes through; one byte over, or over only once the writer has escaped the value, the
+    // save fails naming the file, and the file before it is left as it was.
+    void aTextOverTheReaderLimitIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("fits");
+        const QString id = u"11111111-1111-4111-8111-111111111111"_qs;
+        const qsizetype room =
+            workspaces_yaml::maxFileSize - workspaces_yaml::toYamlText({manual(id, QString())}, id).size();
+        QTest::newRow("at the limit") << repeated(u"x"_qs, room) << true;
+        QTest::newRow("one byte over") << repeated(u"x"_qs, room + 1) << false;
+        // Each quote is written as \", each BOM (3 bytes) as \uFEFF (6 bytes).
+        QTest::newRow("quotes, over once escaped") << repeated(u"\""_qs, room / 2 + 1) << false;
+        QTest::newRow("BOMs, over once escaped") << repeated(QString(QChar(0xFEFF)), room / 6 + 1) << false;
+    }
+
+    void aTextOverTheReaderLimitIsNotWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, fits);
+        const QString directory = freshDirectory();
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        await(store.upsert(manual(newId())));
+        const QByteArray before = readBytes(fileIn(directory));
+
+        const QString id = u"11111111-1111-4111-8111-111111111111"_qs;
+        if (fits) {
+            await(store.saveAll({manual(id, name)}, id));
+            QCOMPARE(readBytes(fileIn(directory)).size(), workspaces_yaml::maxFileSize);
+            QCOMPARE(describe(await(store.loadAll()).workspaces), QStringList{describe(manual(id, name))});
+            return;
+        }
+        try {
+            await(store.saveAll({manual(id, name)}, id));
+            QFAIL("saveAll wrote a file its reader refuses");
+        } catch (const StoreFailure &failure) {
+            QVERIFY2(failure.text().contains(fileIn(directory)), qPrintable(failure.text()));
+        }
+        QCOMPARE(readBytes(fileIn(directory)), before);
+        QCOMPARE(QDir(directory).entryList(QDir::Files | QDir::Hidden), QStringList{u"workspaces.yaml"_qs});
+    }
+
+    // A readable file whose next save would cross the reader's limit: one more workspace on a file
+    // near it, or a file that the writer's form makes longer (escapes, aliases written out). The
+    // add fails, the file keeps every byte and still reads as before.
+    void anAddThatWouldOutgrowTheReaderKeepsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        const QString id = u"11111111-1111-4111-8111-111111111111"_qs;
+        const qsizetype room =
+            workspaces_yaml::maxFileSize - workspaces_yaml::toYamlText({manual(id, QString())}, id).size();
+        QTest::newRow("written near the limit")
+            << workspaces_yaml::toYamlText({manual(id, repeated(u"x"_qs, room - 40))}, id);
+        QTest::newRow("compact, quotes escaped when written")
+            << "varnholt_vek: {active_workspace_id: a, workspaces: [{id: a, name: '" +
+                   QByteArray(600'000, '"') + "'}]}\n";
+        QByteArray aliases =
+            "varnholt_vek:\n  workspaces:\n    - {id: a, name: &n " + QByteArray(100'000, 'n') + "}\n";
+        for (int i = 0; i < 11; ++i)
+            aliases += "    - {id: a" + QByteArray::number(i) + ", name: *n}\n";
+        QTest::newRow("aliases written out") << aliases;
+    }
+
+    void anAddThatWouldOutgrowTheReaderKeepsTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QVERIFY(content.size() <= workspaces_yaml::maxFileSize);
+        const QString directory = freshDirectory();
+        QVERIFY(QDir().mkpath(directory));
+        writeBytes(fileIn(directory), content);
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        const QStringList before = describe(await(store.loadAll()).workspaces);
+        QVERIFY(!before.isEmpty());
+
+        try {
+            await(store.upsert(manual(newId())));
+            QFAIL("upsert wrote a file its reader refuses");
+        } catch (const StoreFailure &failure) {
+            QVERIFY2(failure.text().contains(fileIn(directory)), qPrintable(failure.text()));
+        }
+        QCOMPARE(readBytes(fileIn(directory)), content);
+        QCOMPARE(describe(await(store.loadAll()).workspaces), before);
+        QCOMPARE(QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{u"workspaces.yaml"_qs});
+    }
+
+    // Something other than a regular file where the file should be: loading reads nothing from it
+    // and never waits on it (a FIFO would wait for a writer in open()), the list is empty, and the
+    // next save sets it aside, as any unreadable file, and writes a regular file in its place.
+    void aFileThatIsNoRegularFileIsSetAsideWithoutBlocking_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_qs;
+        QTest::newRow("link to a FIFO") << u"link to fifo"_qs;
+        QTest::newRow("directory") << u"directory"_qs;
+        QTest::newRow("socket") << u"socket"_qs;
+    }
+
+    void aFileThatIsNoRegularFileIsSetAsideWithoutBlocking()
+    {
+        QFETCH(QString, kind);
+        const QString directory = freshDirectory();
+        QVERIFY(QDir().mkpath(directory));
+        const QString path = fileIn(directory);
+        const QString fifo = QDir(directory).filePath(u"elsewhere.fifo"_qs);
+        int socketFd = -1;
+        if (kind == u"fifo"_qs) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == u"link to fifo"_qs) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            QVERIFY(QFile::link(fifo, path));
+        } else if (kind == u"directory"_qs) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            // Bound by hand: QLocalServer would remove whatever has the name when it closes.
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            const QByteArray name = QFile::encodeName(path);
+            QVERIFY(size_t(name.size()) < sizeof address.sun_path);
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            QVERIFY(socketFd >= 0);
+            QCOMPARE(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        }
+        const auto closeSocket = qScopeGuard([socketFd] {
+            if (socketFd >= 0)
+                ::close(socketFd);
+        });
+
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        const QString id = newId();
+        {
+            FifoWatchdog watchdog(kind == u"link to fifo"_qs ? fifo : path);
+            const WorkspaceLoadResult loaded = await(store.loadAll());
+            QVERIFY(loaded.workspaces.isEmpty());
+            QCOMPARE(loaded.activeWorkspaceId, std::nullopt);
+            await(store.upsert(manual(id)));
+            QVERIFY2(!watchdog.finish(), "the store opened the FIFO and waited for a writer");
+        }
+
+        QVERIFY(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        QCOMPARE(describe(await(store.loadAll()).workspaces), QStringList{describe(manual(id))});
+        const QStringList aside = QDir(directory).entryList({u"workspaces.yaml.unreadable-*"_qs},
+                                                            QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const QFileInfo setAside(QDir(directory).filePath(aside[0]));
+        QVERIFY(!setAside.isFile());
+        if (kind == u"link to fifo"_qs)
+            QCOMPARE(setAside.symLinkTarget(), fifo); // the link moved, not what it points to
+    }
+
+    // The file may be a link to a regular file elsewhere (kept in a synced folder, say): it is read
+    // through the link as before.
+    void aLinkToARegularFileIsRead()
+    {
+        const QString directory = freshDirectory();
+        QVERIFY(QDir().mkpath(directory));
+        const QString target = m_root.filePath(newId() + u".yaml"_qs);
+        writeBytes(target, fixture(u"worked_example.yaml"_qs));
+        QVERIFY(QFile::link(target, fileIn(directory)));
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        QCOMPARE(await(store.loadAll()).workspaces.size(), 2);
     }
 };
 
