@@ -3,6 +3,7 @@
 #include "app/app_settings.h"
 #include "app/services/workspace_store.h"
 #include "ui/fonts.h"
+#include "ui/hidden_input_accessibility.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -23,6 +24,7 @@ void configureApplication()
     QLocale::setDefault(applicationLocale());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ui::installFonts();
+    ui::installHiddenInputAccessibility();
 }
 
 void checkPlatformServices()

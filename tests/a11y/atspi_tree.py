@@ -25,7 +25,7 @@ import warnings
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 # Atspi 2.46 marks the per-interface getters deprecated in favour of the same calls on the node.
 warnings.simplefilter("ignore", DeprecationWarning)
@@ -193,10 +193,32 @@ def check_gate(app, show_tree):
     # Text set through the editable-text interface reaches the form, not only typed keys: with
     # every field filled this way, "Entrar" no longer finds them empty (the sign-in itself then
     # fails, against a port where nothing listens).
+    # The hidden inputs read as the bullets drawn, in their text and in the events that announce
+    # a change, never as the secret.
+    events = []
+    listener = Atspi.EventListener.new(lambda event: events.append(str(event.any_data)))
+    listener.register("object:text-changed")
     set_text(url, "http://127.0.0.1:1")
-    set_text(key, "chave")
+    set_text(key, "chave-secreta")
     set_text(find(app, "E-mail", ("text", "entry")), "dev@varnholt.test")
-    set_text(password, "senha")
+    set_text(password, "senha-secreta")
+    deadline = time.monotonic() + PATIENCE
+    while time.monotonic() < deadline and not any("dev@varnholt.test" in e for e in events):
+        GLib.MainContext.default().iteration(False)
+        time.sleep(0.01)
+    for _ in range(50):  # the password's events follow the e-mail's
+        GLib.MainContext.default().iteration(False)
+        time.sleep(0.01)
+    listener.deregister("object:text-changed")
+    if not any("dev@varnholt.test" in e for e in events):
+        raise CheckFailed("no text-changed event arrived for the e-mail")
+    if any("secreta" in e for e in events):
+        raise CheckFailed("a text-changed event carries a hidden input's text")
+    for field, length in ((key, 13), (password, 13)):
+        shown = Atspi.Text.get_text(field, 0, -1)
+        if shown != "\u2022" * length:
+            raise CheckFailed(f"a hidden input reads as {len(shown)} characters other than its bullets")
+
     press(find(app, "Entrar", ("push button",)))
     wait_gone(app, "Preencha URL, chave, e-mail e senha.")
 

@@ -2,6 +2,7 @@
 
 #include "app/app_settings.h"
 #include "ui/fonts.h"
+#include "ui/hidden_input_accessibility.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ void configureForWindowTests()
     QLocale::setDefault(app::applicationLocale());
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ui::installFonts();
+    ui::installHiddenInputAccessibility();
 }
 
 void prepareEngine(QQmlEngine &engine)
