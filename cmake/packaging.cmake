@@ -6,10 +6,12 @@ set(CPACK_PACKAGE_VENDOR Varnholt)
 set(CPACK_PACKAGE_CONTACT "Varnholt <dev@varnholt.test>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${VEK_HOMEPAGE_URL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "API contract editor for the varnholt_bff backend")
+# Lines of the control file's long description (cpack indents them).
 set(CPACK_PACKAGE_DESCRIPTION
-    "Varnholt Vek keeps several workspaces, each a saved varnholt_bff connection whose access key \
-lives in the system keyring, lets you browse and edit API contracts per project or common to all \
-projects, and runs synchronisation targets that turn a service's GraphQL schema into contracts.")
+    "Varnholt Vek keeps several workspaces, each a saved varnholt_bff connection\n\
+whose access key lives in the system keyring, lets you browse and edit API\n\
+contracts per project or common to all projects, and runs synchronisation\n\
+targets that turn a service's GraphQL schema into contracts.")
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/package)
 set(CPACK_STRIP_FILES ON)
 

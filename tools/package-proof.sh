@@ -4,9 +4,9 @@
 #
 # The clean root is made once with debootstrap and kept outside the clone, in
 # ${VEK_PROOF_CACHE:-~/.cache/varnholt-vek}, together with the packages apt downloads into it; each
-# run installs into a fresh copy of it, so only the first run waits for debootstrap and the
-# downloads. The package is installed without its Recommends, so that its Depends alone are shown
-# to be enough.
+# run installs into a fresh copy of it, made in memory (about 1 GB while the run lasts), so only
+# the first run waits for debootstrap and the downloads. The package is installed without its
+# Recommends, so that its Depends alone are shown to be enough.
 #   tools/package-proof.sh                  builds the package (tools/package.sh) and checks it
 #   tools/package-proof.sh PACKAGE.deb      checks that package
 #   VEK_DEBIAN_MIRROR=http://…/debian …     another mirror (default deb.debian.org)
@@ -58,8 +58,8 @@ stop_processes_in_root() {
   done
 }
 
-# Unmounts everything below the root and removes it. Refuses to remove a root that still has
-# something mounted in it: that could reach outside the copy.
+# Unmounts everything below the root (and the root itself) and removes what is left. Refuses to
+# remove a root that still has something mounted in it: that could reach outside the copy.
 remove_root() {
   [[ -e "$root" ]] || return 0
   stop_processes_in_root
@@ -93,7 +93,10 @@ EOF
 fi
 
 remove_root
-cp -a "$base" "$root"
+# The copy lives in memory: installing into it costs no disk syncs, and unmounting removes it.
+mkdir -p "$root"
+mount -t tmpfs -o size=4g,mode=755 tmpfs "$root"
+cp -a "$base/." "$root/"
 mount -t proc proc "$root/proc"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mount --bind "$archives" "$root/var/cache/apt/archives"
@@ -117,6 +120,12 @@ in_root apt-get install -y -q --no-install-recommends xvfb x11-utils >>"$cache/a
 in_root useradd --create-home vek
 phase "Xvfb installed"
 
+# The installed executable carries the package's version.
+version=$(dpkg-deb --field "$deb" Version)
+answer=$(in_root varnholt-vek --version)
+[[ "$answer" == "varnholt-vek $version" ]] ||
+  { echo "error: the installed varnholt-vek --version says \"$answer\", the package is $version" >&2; exit 1; }
+
 # The installed app as a user starts it, on its own X display: the gate's window (titled
 # "Varnholt Vek") must show, with the app still running and no QML error in its output, and the
 # fonts the theme names must be there.
@@ -126,7 +135,8 @@ export DISPLAY=:7 HOME=/home/vek
 cd "$HOME"
 Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
 xvfb=$!
-for _ in $(seq 1 100); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+for _ in $(seq 1 300); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+xwininfo -root >/dev/null || { echo "Xvfb did not start:"; cat /tmp/xvfb.log; exit 1; }
 status=1
 varnholt-vek >/tmp/app.log 2>&1 &
 app=$!
@@ -135,7 +145,7 @@ for _ in $(seq 1 600); do
     echo "the app ended before its window showed"
     break
   fi
-  if xwininfo -root -tree | grep -q '"Varnholt Vek"'; then
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Varnholt Vek"'; then
     sleep 2 # the first page loads with the window; give a late QML error the time to show
     if ! kill -0 "$app" 2>/dev/null; then
       echo "the app ended right after its window showed"
