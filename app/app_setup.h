@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/command_line.h"
+
 #include <functional>
 
 class QObject;
@@ -19,11 +21,13 @@ void configureApplication();
 void checkPlatformServices();
 
 // Loads the root window into the engine, with the store that every screen uses; the store must
-// outlive the engine. Returns false when the window could not be created.
-bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store);
+// outlive the engine. The options are those of the command line (parseCommandLine); the default
+// ones are a start without arguments. Returns false when the window could not be created.
+bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store, const StartOptions &options = {});
 
-// The whole life of the application: sets it up, loads the root window and runs the event loop
-// until the window closes; returns the exit code. onLoaded, when given, sees the root window once
+// The whole life of the application: reads the command line (--help and --version print and
+// return at once, a mistake in it prints why and returns 2), sets the application up, loads the
+// root window and runs the event loop until the window closes; returns the exit code. onLoaded, when given, sees the root window once
 // it exists (a start-up measurement hooks in there without the application knowing of it).
 int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded = {});
 

@@ -20,6 +20,11 @@ packages=(
   # The accessibility check (tests/a11y): the AT-SPI bus and registry, and Debian's Python with
   # the Atspi bindings to read the running app's tree over it.
   at-spi2-core gir1.2-atspi-2.0 python3-gi python3
+  # The Debian package (tools/package.sh): the 256 px icon drawn from the SVG, the validators of
+  # the launcher entry and the AppStream metadata, dpkg-shlibdeps (and file, which cpack runs to
+  # find the executables) for its dependencies; and debootstrap for its check in a clean root
+  # (tools/package-proof.sh).
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file debootstrap
 )
 # The local backend needs Node (Debian 12 ships 18, which is enough) and npm.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
