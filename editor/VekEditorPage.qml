@@ -123,7 +123,9 @@ Item {
             Layout.fillHeight: true
 
             ContractListView {
-                contracts: pageState.contracts
+                id: contractList
+
+                contracts: pageState.filteredContracts
                 selectedContractId: pageState.selectedContractId
                 Layout.preferredWidth: implicitWidth
                 Layout.fillHeight: true
@@ -163,6 +165,40 @@ Item {
                 }
             }
         }
+    }
+
+    // Finding contracts: Ctrl+F to the list's filter, Ctrl+K opens the quick-open palette, whose
+    // pick is selected and scrolled to in the list.
+    property Popup _quickOpen: null
+
+    function openQuickOpen() {
+        if (page._quickOpen)
+            return;
+        page._quickOpen = Dialogs.open(quickOpen, page, {
+                contracts: pageState.contracts
+            }, (contract) => {
+                page._quickOpen = null;
+                if (!contract)
+                    return;
+                pageState.selectContract(contract);
+                contractList.reveal(contract.id);
+            });
+    }
+
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: page.visible && !pageState.loadingContracts
+        onActivated: contractList.focusFilter()
+    }
+    Shortcut {
+        sequence: "Ctrl+K"
+        enabled: page.visible && !pageState.loadingContracts
+        onActivated: page.openQuickOpen()
+    }
+
+    Component {
+        id: quickOpen
+        QuickOpenPalette {}
     }
 
     Component {

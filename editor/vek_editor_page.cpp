@@ -5,7 +5,8 @@
 
 namespace vek {
 
-VekEditorPageState::VekEditorPageState(QObject *parent) : QObject(parent), m_contracts(this)
+VekEditorPageState::VekEditorPageState(QObject *parent)
+    : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this)
 {}
 
 // Requests still in flight hold no pointer to this object that they use unchecked: each request
@@ -50,6 +51,9 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
     // clears the selection and refreshes the list.
     m_selectedProjectId = std::move(projectId);
     clearSelection();
+    // Another scope is another list: words typed for the last one would hide its contracts
+    // without a reason the user can see. A reload of the same scope keeps them.
+    m_filteredContracts.setFilterText(QString());
     // Busy before the new scope is announced: what is shown only for a loaded scope (the
     // synchronisation section) must not come up for a moment, and load, in between.
     setLoadingContracts(true);

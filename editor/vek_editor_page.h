@@ -4,6 +4,7 @@
 #include "editor/models/contract.h"
 #include "editor/models/contract_example.h"
 #include "editor/models/vek_project.h"
+#include "editor/widgets/contract_filter_model.h"
 #include "editor/widgets/contract_list_view.h"
 #include "editor/widgets/scope_entries.h"
 
@@ -44,6 +45,8 @@ class VekEditorPageState : public QObject
     // A real project is chosen (not the common scope, not nothing).
     Q_PROPERTY(bool projectChosen READ projectChosen NOTIFY selectedProjectIdChanged)
     Q_PROPERTY(vek::ContractListModel *contracts READ contractsModel CONSTANT)
+    // The contracts as the list shows them, narrowed by its filter; a new scope clears the filter.
+    Q_PROPERTY(vek::ContractFilterModel *filteredContracts READ filteredContracts CONSTANT)
     // A contract value, or undefined.
     Q_PROPERTY(QVariant selectedContract READ selectedContractForQml NOTIFY selectedContractChanged)
     Q_PROPERTY(QVariant selectedContractId READ selectedContractIdForQml NOTIFY selectedContractChanged)
@@ -95,6 +98,7 @@ public:
     const std::optional<QString> &selectedProjectId() const { return m_selectedProjectId; }
     bool projectChosen() const { return m_selectedProjectId && *m_selectedProjectId != globalScope; }
     ContractListModel *contractsModel() { return &m_contracts; }
+    ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
     const QList<Contract> &contracts() const { return m_contracts.contracts(); }
     const std::optional<Contract> &selectedContract() const { return m_selectedContract; }
     bool hasSelectedContract() const { return m_selectedContract.has_value(); }
@@ -160,6 +164,7 @@ private:
     QList<VekProject> m_projects;
     std::optional<QString> m_selectedProjectId;
     ContractListModel m_contracts;
+    ContractFilterModel m_filteredContracts; // over m_contracts, so declared after it
     std::optional<Contract> m_selectedContract;
     QList<ContractExample> m_examples;
     bool m_loadingContracts = true;

@@ -7,20 +7,37 @@ import QtQuick.Layouts
 import Vek.Ui
 import Vek.Editor
 
-// The column of contracts at the left of the editor, with the button that starts a new one.
-// Rows are made only while in view, so a scope with thousands of contracts scrolls smoothly.
+// The column of contracts at the left of the editor, with the button that starts a new one and
+// the field that filters the list. Rows are made only while in view, so a scope with thousands of
+// contracts scrolls smoothly.
 Item {
     id: root
 
-    required property ContractListModel contracts
+    // The page's contracts as filtered for this list.
+    required property ContractFilterModel contracts
     // The id of the selected contract, or null/undefined.
     required property var selectedContractId
 
-    // Zero until the page has handed its list over.
+    // Zero until the page has handed its list over: rows shown, and rows in the scope.
     readonly property int count: contracts ? contracts.count : 0
+    readonly property int totalCount: contracts ? contracts.totalCount : 0
+    readonly property bool filtering: contracts ? contracts.filtering : false
 
     signal select(var contract)
     signal create
+
+    // Keyboard focus to the filter, its text selected so that typing replaces it.
+    function focusFilter() {
+        filterField.input.forceActiveFocus(Qt.ShortcutFocusReason);
+        filterField.input.selectAll();
+    }
+
+    // Scrolls the list to a contract, clearing the filter first when it hides that contract.
+    function reveal(contractId) {
+        const row = root.contracts.reveal(contractId);
+        if (row >= 0)
+            list.positionViewAtIndex(row, ListView.Contain);
+    }
 
     component Badge: Label {
         id: badge
@@ -87,14 +104,66 @@ Item {
         onClicked: root.create()
     }
 
-    Label {
+    VekTextField {
+        id: filterField
+
         anchors.top: createButton.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 12
+        anchors.rightMargin: 13
+        label: "Filtrar contratos"
+        text: root.contracts ? root.contracts.filterText : ""
+        onEdited: (text) => root.contracts.filterText = text
+        // Escape empties the filter; on an empty one it goes on to whoever else wants it.
+        Keys.onEscapePressed: (event) => {
+            if (filterField.text.length > 0)
+                root.contracts.filterText = "";
+            else
+                event.accepted = false;
+        }
+    }
+
+    Label {
+        id: shownCount
+
+        anchors.top: filterField.bottom
+        anchors.right: parent.right
+        anchors.topMargin: 4
+        anchors.rightMargin: 16
+        visible: root.filtering
+        height: visible ? implicitHeight : 0
+        text: root.count + " de " + root.totalCount
+        color: Theme.dimmedText
+        font.pixelSize: 12
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Accessible.description: "Contratos mostrados pelo filtro"
+        Accessible.ignored: !visible
+    }
+
+    Connections {
+        target: root.contracts
+
+        // While words narrow the list it shows the best of it, its first rows; once they are
+        // gone, the selected contract again, where the user left it.
+        function onFilterTextChanged() {
+            const row = root.filtering ? -1 : root.contracts.rowOf(root.selectedContractId || "");
+            if (row >= 0)
+                list.positionViewAtIndex(row, ListView.Contain);
+            else
+                list.positionViewAtBeginning();
+        }
+    }
+
+    Label {
+        anchors.top: shownCount.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.margins: 16
         visible: root.count === 0
-        text: "Nenhum contrato ainda."
+        text: root.totalCount === 0 ? "Nenhum contrato ainda." : "Nenhum contrato corresponde ao filtro."
         color: Theme.dimmedText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -105,7 +174,7 @@ Item {
         id: list
 
         objectName: "contractList"
-        anchors.top: createButton.bottom
+        anchors.top: shownCount.bottom
         anchors.topMargin: 4
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -21,8 +21,13 @@ QString ContractListModel::sourceBadge(ContractSource source)
 void ContractListModel::setContracts(QList<Contract> contracts)
 {
     const bool countChanges = contracts.size() != m_contracts.size();
+    QList<ContractSearchText> searchTexts;
+    searchTexts.reserve(contracts.size());
+    for (const Contract &contract : contracts)
+        searchTexts.append(ContractSearchText::of(contract));
     beginResetModel();
     m_contracts = std::move(contracts);
+    m_searchTexts = std::move(searchTexts);
     endResetModel();
     if (countChanges)
         emit countChanged();
@@ -33,6 +38,7 @@ void ContractListModel::append(const Contract &contract)
     const int row = count();
     beginInsertRows(QModelIndex(), row, row);
     m_contracts.append(contract);
+    m_searchTexts.append(ContractSearchText::of(contract));
     endInsertRows();
     emit countChanged();
 }
@@ -44,6 +50,7 @@ bool ContractListModel::replaceById(const Contract &contract)
         if (m_contracts.at(row).id != contract.id)
             continue;
         m_contracts[row] = contract;
+        m_searchTexts[row] = ContractSearchText::of(contract);
         const QModelIndex changed = index(int(row));
         emit dataChanged(changed, changed);
         replaced = true;
@@ -60,6 +67,7 @@ void ContractListModel::removeById(const QString &id)
             continue;
         beginRemoveRows(QModelIndex(), int(row), int(row));
         m_contracts.removeAt(row);
+        m_searchTexts.removeAt(row);
         endRemoveRows();
         removed = true;
     }

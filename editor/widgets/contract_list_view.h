@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/models/contract.h"
+#include "editor/widgets/contract_search_text.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -38,6 +39,8 @@ public:
     static QString sourceBadge(ContractSource source);
 
     const QList<Contract> &contracts() const { return m_contracts; }
+    // The folded texts of a row, kept beside it for the filter and the quick-open palette.
+    const ContractSearchText &searchText(int row) const { return m_searchTexts.at(row); }
     int count() const { return int(m_contracts.size()); }
 
     // Replaces every row (a contract load).
@@ -56,6 +59,7 @@ signals:
 
 private:
     QList<Contract> m_contracts;
+    QList<ContractSearchText> m_searchTexts; // row for row with m_contracts
 };
 
 } // namespace vek

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "editor/widgets/contract_list_view.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace vek {
+
+// The results of the quick-open palette: the contracts of the list whose name or path matches
+// what was typed, best first, at most `limit` of them. An unbroken match beats letters found
+// apart; a match at the start of the text or of a word beats one inside a word; the name beats
+// the path. Case and accents are ignored as in the list's filter. With nothing typed, the list's
+// first contracts in its order.
+class QuickOpenModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vek::ContractListModel *contracts READ contracts WRITE setContracts NOTIFY contractsChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // Results shown, and contracts that match (more than shown when the limit cut the list).
+    Q_PROPERTY(int count READ count NOTIFY resultsChanged)
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY resultsChanged)
+
+public:
+    static constexpr int limit = 50;
+
+    enum Role
+    {
+        ContractRole = Qt::UserRole + 1,
+        ContractIdRole,
+        NameRole,
+        PathRole,
+        HasPathRole,
+    };
+    Q_ENUM(Role)
+
+    explicit QuickOpenModel(QObject *parent = nullptr);
+
+    // How well query matches text, both folded; higher is better, negative when it does not.
+    static int score(const QString &text, const QString &query);
+
+    ContractListModel *contracts() const { return m_contracts; }
+    void setContracts(ContractListModel *contracts);
+    const QString &query() const { return m_query; }
+    void setQuery(const QString &query);
+    int count() const { return int(m_rows.size()); }
+    int matchCount() const { return m_matchCount; }
+
+    // The contract of a result row, or undefined.
+    Q_INVOKABLE QVariant contractAt(int row) const;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void contractsChanged();
+    void queryChanged();
+    void resultsChanged();
+
+private:
+    QPointer<ContractListModel> m_contracts;
+    QString m_query;
+    QList<int> m_rows; // rows of the list model, best first
+    int m_matchCount = 0;
+
+    void rank();
+};
+
+} // namespace vek
