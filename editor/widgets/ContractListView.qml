@@ -132,7 +132,6 @@ Item {
         anchors.topMargin: 4
         anchors.rightMargin: 16
         visible: root.filtering
-        height: visible ? implicitHeight : 0
         text: root.count + " de " + root.totalCount
         color: Theme.dimmedText
         font.pixelSize: 12
@@ -157,7 +156,7 @@ Item {
     }
 
     Label {
-        anchors.top: shownCount.bottom
+        anchors.top: root.filtering ? shownCount.bottom : filterField.bottom
         anchors.bottom: parent.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -174,7 +173,7 @@ Item {
         id: list
 
         objectName: "contractList"
-        anchors.top: shownCount.bottom
+        anchors.top: root.filtering ? shownCount.bottom : filterField.bottom
         anchors.topMargin: 4
         anchors.bottom: parent.bottom
         anchors.left: parent.left

@@ -5,6 +5,7 @@
 
 #include "editor/client/vek_client.h"
 #include "editor/vek_editor_page.h"
+#include "editor/widgets/contract_filter_model.h"
 #include "editor/widgets/contract_list_view.h"
 
 #include <QAccessible>
@@ -240,10 +241,11 @@ private slots:
                      ContractSource::Openapi,
                      QStringLiteral("GET /orders/{id}/itens/{item}/detalhes/completos")),
         });
+        vek::ContractFilterModel filtered(&model);
         show("ContractListView { height: parent.height; contracts: window.model;"
              "    selectedContractId: window.selected;"
              "    onSelect: (contract) => window.record(contract); onCreate: window.record('create') }",
-             {{QStringLiteral("model"), QVariant::fromValue(&model)}},
+             {{QStringLiteral("model"), QVariant::fromValue(&filtered)}},
              "property var model\nproperty var selected\n");
 
         QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
@@ -306,10 +308,11 @@ private slots:
     void anEmptyContractListShowsItsTextUnderTheButton()
     {
         vek::ContractListModel model;
+        vek::ContractFilterModel filtered(&model);
         show("ContractListView { height: parent.height; contracts: window.model; selectedContractId: "
              "undefined;"
              "    onCreate: window.record('create') }",
-             {{QStringLiteral("model"), QVariant::fromValue(&model)}}, "property var model\n");
+             {{QStringLiteral("model"), QVariant::fromValue(&filtered)}}, "property var model\n");
 
         QQuickItem *empty = findByText(window, QStringLiteral("Nenhum contrato ainda."));
         QVERIFY(empty);
@@ -645,6 +648,155 @@ private slots:
         choose(Qt::Key_Down); // Loja Online again
         QVERIFY(waitForAccessibleName(window, QStringLiteral("Sincronizar"), patience));
         QCOMPARE(proxy.countOf(targetLoads), 2);
+    }
+
+    // Ctrl+F, typing, Escape: the list narrows to what holds every word, accents and case aside,
+    // says how many it shows, and keeps the selected contract selected.
+    void filterNarrowsTheListAndKeepsTheSelection()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const vek::VekClient direct(backend.baseUrl(), backend.key());
+        const vek::VekClient client =
+            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
+        const int total = int(pageState->contracts().size());
+        vek::ContractFilterModel *filtered = pageState->filteredContracts();
+        // Shortcuts go to the active window only.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle();
+
+        pressKey(window, Qt::Key_F, Qt::ControlModifier);
+        QQuickItem *field = findByAccessibleName(window, QStringLiteral("Filtrar contratos"));
+        QVERIFY(field);
+        QTRY_VERIFY(field->hasActiveFocus());
+        typeInto(field, QStringLiteral("PEDIDO"));
+        QTRY_VERIFY(!row(QStringLiteral("Emitir token de acesso")));
+        QVERIFY(row(QStringLiteral("Buscar pedido")) && row(QStringLiteral("Criar pedido")));
+        QVERIFY(filtered->count() > 0 && filtered->count() < total);
+        const QString shown = QStringLiteral("%1 de %2").arg(filtered->count()).arg(total);
+        QVERIFY(findByText(window, shown));
+        QCOMPARE(reportedAccessibles(window, shown).size(), 1);
+
+        // Selected, then narrowed further while its row stays: still selected.
+        clickLaidOut(row(QStringLiteral("Buscar pedido")));
+        QTRY_VERIFY(row(QStringLiteral("Buscar pedido"))->property("selected").toBool());
+        typeInto(field, QStringLiteral(" get"));
+        QTRY_VERIFY(!row(QStringLiteral("Criar pedido")));
+        QVERIFY(row(QStringLiteral("Buscar pedido"))->property("selected").toBool());
+
+        // Filtered out, the contract stays selected and on show beside the list.
+        typeInto(field, QStringLiteral(" zz"));
+        QTRY_VERIFY(!row(QStringLiteral("Buscar pedido")));
+        QVERIFY(findByText(window, QStringLiteral("Nenhum contrato corresponde ao filtro.")));
+        QVERIFY(findByText(window, QStringLiteral("0 de %1").arg(total)));
+        QCOMPARE(pageState->selectedContract()->name, QStringLiteral("Buscar pedido"));
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
+
+        // Escape empties the filter; the row comes back selected, the count goes.
+        pressKey(window, Qt::Key_Escape);
+        QTRY_VERIFY(row(QStringLiteral("Emitir token de acesso")));
+        QCOMPARE(filtered->filterText(), QString());
+        QCOMPARE(filtered->count(), total);
+        QVERIFY(row(QStringLiteral("Buscar pedido"))->property("selected").toBool());
+        QVERIFY(!findByText(window, QStringLiteral("%1 de %1").arg(total)));
+        QVERIFY(field->hasActiveFocus());
+
+        // Accents ignored in the text as in the words.
+        typeInto(field, QStringLiteral("saude"));
+        QTRY_VERIFY(!row(QStringLiteral("Buscar pedido")));
+        QVERIFY(row(QStringLiteral("Saúde do serviço")));
+
+        // Another scope starts unfiltered.
+        QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // the common scope
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QCOMPARE(filtered->filterText(), QString());
+        QCOMPARE(filtered->count(), int(pageState->contracts().size()));
+        QCOMPARE(text(findByAccessibleName(window, QStringLiteral("Filtrar contratos"))), QString());
+    }
+
+    // Ctrl+K, a part of the name, the arrows, Enter: the contract is selected and scrolled to in
+    // a long list, through a filter that hid it.
+    void quickOpenSelectsAndScrollsToTheContractPicked()
+    {
+        DevBackend::Options options;
+        options.extraContracts = 400;
+        DevBackend backend(options);
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const vek::VekClient direct(backend.baseUrl(), backend.key());
+        const vek::VekClient client =
+            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
+        pageState->filteredContracts()->setFilterText(QStringLiteral("pedido"));
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        settle();
+
+        const QString paletteName = QStringLiteral("Abrir contrato");
+        const QString queryLabel = QStringLiteral("Nome ou caminho do contrato");
+        pressKey(window, Qt::Key_K, Qt::ControlModifier);
+        QQuickItem *query = nullptr;
+        QTRY_VERIFY((query = findByAccessibleName(window, queryLabel)));
+        QVERIFY(findByAccessibleName(window, paletteName));
+        QTRY_VERIFY(query->hasActiveFocus());
+        // A second Ctrl+K opens no second palette.
+        pressKey(window, Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(allByAccessibleName(paletteName).size(), 1);
+
+        typeInto(query, QStringLiteral("gerada 0039"));
+        QTRY_VERIFY(findByAccessibleName(window, QStringLiteral("Operação gerada 00390")));
+        // The unbroken matches first, in the list's order: 00390 to 00399. Up on the first
+        // result stays there.
+        pressKey(window, Qt::Key_Up);
+        for (int i = 0; i < 9; ++i)
+            pressKey(window, Qt::Key_Down);
+        pressKey(window, Qt::Key_Up);
+        // The current result is the one a screen reader hears as selected.
+        const auto selectedResult = [this](const QString &name) {
+            for (QAccessibleInterface *node : reportedAccessibles(window, name)) {
+                if (node->role() == QAccessible::ListItem && node->state().selected)
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(selectedResult(QStringLiteral("Operação gerada 00398")));
+        QVERIFY(!selectedResult(QStringLiteral("Operação gerada 00399")));
+        pressKey(window, Qt::Key_Return);
+
+        QTRY_VERIFY(!findByAccessibleName(window, queryLabel));
+        QTRY_VERIFY(pageState->hasSelectedContract());
+        QCOMPARE(pageState->selectedContract()->name, QStringLiteral("Operação gerada 00398"));
+        QCOMPARE(pageState->filteredContracts()->filterText(), QString());
+        // Its row is drawn selected, inside the list's visible part.
+        QQuickItem *list = findByObjectName(window, QStringLiteral("contractList"));
+        QQuickItem *picked = nullptr;
+        QTRY_VERIFY((picked = row(QStringLiteral("Operação gerada 00398"))));
+        settle();
+        const QRectF inList = picked->mapRectToItem(list, QRectF(0, 0, picked->width(), picked->height()));
+        QVERIFY2(inList.top() >= 0 && inList.bottom() <= list->height(),
+                 qPrintable(QStringLiteral("row at %1..%2 of %3").arg(inList.top()).arg(inList.bottom()).arg(list->height())));
+        QVERIFY(picked->property("selected").toBool());
+
+        // Escape, and Enter on no result, leave the selection as it was.
+        pressKey(window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY((query = findByAccessibleName(window, queryLabel)));
+        QTRY_VERIFY(query->hasActiveFocus());
+        typeInto(query, QStringLiteral("zzzz"));
+        QTRY_VERIFY(findByText(window, QStringLiteral("Nenhum contrato encontrado.")));
+        pressKey(window, Qt::Key_Return);
+        QVERIFY(findByAccessibleName(window, queryLabel));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_VERIFY(!findByAccessibleName(window, queryLabel));
+        QCOMPARE(pageState->selectedContract()->name, QStringLiteral("Operação gerada 00398"));
     }
 
     // Names, paths, shapes, project names, target names and errors come from the backend: all
