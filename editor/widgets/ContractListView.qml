@@ -107,6 +107,7 @@ Item {
     VekTextField {
         id: filterField
 
+        objectName: "contractFilter"
         anchors.top: createButton.bottom
         anchors.left: parent.left
         anchors.right: parent.right

@@ -22,11 +22,14 @@ void ContractFilterModel::setFilterText(const QString &text)
     m_filterText = text;
     QStringList terms = foldedSearchTerms(text);
     const bool rowsChange = terms != m_terms;
+    const bool sameRows = rowsChange && showsExactly(terms);
     m_terms = std::move(terms);
-    // A full invalidation rather than invalidateFilter(): that one reports every run of rows
-    // that comes or goes on its own, tens of thousands of signals for one keystroke in a long
-    // list, where this is one layout change, which the list view takes as a fresh model.
-    if (rowsChange)
+    // Most keys typed into a filter leave the rows as they were ("pedi" and "pedid" find the
+    // same): the list view then keeps its rows as they are. Otherwise a full invalidation rather
+    // than invalidateFilter(): that one reports every run of rows that comes or goes on its own,
+    // tens of thousands of signals for one keystroke in a long list, where this is one layout
+    // change, which the list view takes as a fresh model.
+    if (rowsChange && !sameRows)
         invalidate();
     // After the rows, so that whoever hears it finds them in place.
     emit filterTextChanged();
@@ -51,6 +54,27 @@ int ContractFilterModel::reveal(const QString &contractId)
         return row;
     setFilterText(QString());
     return rowOf(contractId);
+}
+
+bool ContractFilterModel::showsExactly(const QStringList &terms) const
+{
+    if (!m_contracts)
+        return true;
+    const auto accepts = [&](int sourceRow) {
+        return terms.isEmpty() || m_contracts->searchText(sourceRow).containsAll(terms);
+    };
+    // The shown rows all stay, and no more rows would be shown than now.
+    const int shown = rowCount();
+    for (int row = 0; row < shown; ++row) {
+        if (!accepts(mapToSource(index(row, 0)).row()))
+            return false;
+    }
+    int accepted = 0;
+    for (int sourceRow = 0; sourceRow < m_contracts->count(); ++sourceRow) {
+        if (accepts(sourceRow) && ++accepted > shown)
+            return false;
+    }
+    return true;
 }
 
 bool ContractFilterModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -54,6 +54,8 @@ private:
     QStringList m_terms;
 
     void reportCount();
+    // The rows these terms would show are the ones shown now.
+    bool showsExactly(const QStringList &terms) const;
 };
 
 } // namespace vek
