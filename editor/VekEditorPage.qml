@@ -175,7 +175,7 @@ Item {
         if (page._quickOpen)
             return;
         page._quickOpen = Dialogs.open(quickOpen, page, {
-                contracts: pageState.contracts
+                results: pageState.quickOpen
             }, (contract) => {
                 page._quickOpen = null;
                 if (!contract)

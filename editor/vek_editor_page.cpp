@@ -6,8 +6,10 @@
 namespace vek {
 
 VekEditorPageState::VekEditorPageState(QObject *parent)
-    : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this)
-{}
+    : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this), m_quickOpen(this)
+{
+    m_quickOpen.setContracts(&m_contracts);
+}
 
 // Requests still in flight hold no pointer to this object that they use unchecked: each request
 // keeps its own copy of the client, and every wait goes through guardedCall, which looks at a

@@ -6,6 +6,7 @@
 #include "editor/models/vek_project.h"
 #include "editor/widgets/contract_filter_model.h"
 #include "editor/widgets/contract_list_view.h"
+#include "editor/widgets/quick_open_model.h"
 #include "editor/widgets/scope_entries.h"
 
 #include <QList>
@@ -47,6 +48,8 @@ class VekEditorPageState : public QObject
     Q_PROPERTY(vek::ContractListModel *contracts READ contractsModel CONSTANT)
     // The contracts as the list shows them, narrowed by its filter; a new scope clears the filter.
     Q_PROPERTY(vek::ContractFilterModel *filteredContracts READ filteredContracts CONSTANT)
+    // The quick-open palette's results over the whole list.
+    Q_PROPERTY(vek::QuickOpenModel *quickOpen READ quickOpen CONSTANT)
     // A contract value, or undefined.
     Q_PROPERTY(QVariant selectedContract READ selectedContractForQml NOTIFY selectedContractChanged)
     Q_PROPERTY(QVariant selectedContractId READ selectedContractIdForQml NOTIFY selectedContractChanged)
@@ -99,6 +102,7 @@ public:
     bool projectChosen() const { return m_selectedProjectId && *m_selectedProjectId != globalScope; }
     ContractListModel *contractsModel() { return &m_contracts; }
     ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
+    QuickOpenModel *quickOpen() { return &m_quickOpen; }
     const QList<Contract> &contracts() const { return m_contracts.contracts(); }
     const std::optional<Contract> &selectedContract() const { return m_selectedContract; }
     bool hasSelectedContract() const { return m_selectedContract.has_value(); }
@@ -165,6 +169,7 @@ private:
     std::optional<QString> m_selectedProjectId;
     ContractListModel m_contracts;
     ContractFilterModel m_filteredContracts; // over m_contracts, so declared after it
+    QuickOpenModel m_quickOpen;
     std::optional<Contract> m_selectedContract;
     QList<ContractExample> m_examples;
     bool m_loadingContracts = true;

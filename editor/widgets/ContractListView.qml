@@ -22,14 +22,16 @@ Item {
     readonly property int count: contracts ? contracts.count : 0
     readonly property int totalCount: contracts ? contracts.totalCount : 0
     readonly property bool filtering: contracts ? contracts.filtering : false
+    readonly property string filterText: contracts ? contracts.filterText : ""
 
     signal select(var contract)
     signal create
 
     // Keyboard focus to the filter, its text selected so that typing replaces it.
     function focusFilter() {
-        filterField.input.forceActiveFocus(Qt.ShortcutFocusReason);
-        filterField.input.selectAll();
+        const input = filterField.input as TextField;
+        input.forceActiveFocus(Qt.ShortcutFocusReason);
+        input.selectAll();
     }
 
     // Scrolls the list to a contract, clearing the filter first when it hides that contract.
@@ -142,18 +144,15 @@ Item {
         Accessible.ignored: !visible
     }
 
-    Connections {
-        target: root.contracts
-
-        // While words narrow the list it shows the best of it, its first rows; once they are
-        // gone, the selected contract again, where the user left it.
-        function onFilterTextChanged() {
-            const row = root.filtering ? -1 : root.contracts.rowOf(root.selectedContractId || "");
-            if (row >= 0)
-                list.positionViewAtIndex(row, ListView.Contain);
-            else
-                list.positionViewAtBeginning();
-        }
+    // While words narrow the list it shows the best of it, its first rows; once they are gone,
+    // the selected contract again, where the user left it. (The model reports the new text once
+    // its rows are in place.)
+    onFilterTextChanged: {
+        const row = root.filtering ? -1 : root.contracts.rowOf(root.selectedContractId || "");
+        if (row >= 0)
+            list.positionViewAtIndex(row, ListView.Contain);
+        else
+            list.positionViewAtBeginning();
     }
 
     Label {

@@ -13,8 +13,9 @@ import Vek.Editor
 Popup {
     id: palette
 
-    // The page's whole list, not its filtered view: the palette finds what the filter hides.
-    required property ContractListModel contracts
+    // The page's results over its whole list, not its filtered view: the palette finds what the
+    // filter hides.
+    required property QuickOpenModel results
 
     signal finished(var result)
 
@@ -26,7 +27,7 @@ Popup {
     }
 
     function pick(row) {
-        const contract = results.contractAt(row);
+        const contract = palette.results.contractAt(row);
         if (contract !== undefined)
             palette.finish(contract);
     }
@@ -41,10 +42,13 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 12
 
+    // Every opening starts from nothing typed, and none keeps its words once closed.
+    onAboutToShow: palette.results.query = ""
     onOpened: queryField.input.forceActiveFocus(Qt.PopupFocusReason)
     onClosed: {
         const result = palette._result;
         palette._result = null;
+        palette.results.query = "";
         palette.finished(result);
     }
 
@@ -55,27 +59,26 @@ Popup {
         value: "Abrir contrato"
     }
 
-    QuickOpenModel {
-        id: results
-
-        contracts: palette.contracts
-        onResultsChanged: resultList.currentIndex = results.count > 0 ? 0 : -1
-    }
+    // Each new query starts at its best result. (The model ranks before it reports the query.)
+    readonly property string _query: palette.results.query
+    on_QueryChanged: resultList.currentIndex = palette.results.count > 0 ? 0 : -1
 
     background: Rectangle {
         color: Theme.surfaceContainerHigh
         radius: 16
     }
 
-    contentItem: ColumnLayout {
+    // A child rather than the contentItem itself: the popup takes the size of its one child.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 8
 
         VekTextField {
             id: queryField
 
             label: "Nome ou caminho do contrato"
-            text: results.query
-            onEdited: (text) => results.query = text
+            text: palette.results.query
+            onEdited: (text) => palette.results.query = text
             Layout.fillWidth: true
 
             Keys.onUpPressed: resultList.decrementCurrentIndex()
@@ -85,7 +88,7 @@ Popup {
         }
 
         Label {
-            visible: results.count === 0
+            visible: palette.results.count === 0
             text: "Nenhum contrato encontrado."
             color: Theme.dimmedText
             padding: 12
@@ -97,9 +100,9 @@ Popup {
             id: resultList
 
             objectName: "quickOpenResults"
-            visible: results.count > 0
+            visible: palette.results.count > 0
             clip: true
-            model: results
+            model: palette.results
             boundsBehavior: Flickable.StopAtBounds
             highlightMoveDuration: 0
             keyNavigationWraps: false
@@ -165,8 +168,8 @@ Popup {
         }
 
         Label {
-            visible: results.matchCount > results.count && results.count > 0
-            text: "Mostrando " + results.count + " de " + results.matchCount + ": continue digitando para estreitar."
+            visible: palette.results.matchCount > palette.results.count && palette.results.count > 0
+            text: "Mostrando " + palette.results.count + " de " + palette.results.matchCount + ": continue digitando para estreitar."
             color: Theme.dimmedText
             font.pixelSize: 12
             wrapMode: Text.Wrap

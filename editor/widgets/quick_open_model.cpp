@@ -78,8 +78,9 @@ void QuickOpenModel::setQuery(const QString &query)
     if (query == m_query)
         return;
     m_query = query;
-    emit queryChanged();
     rank();
+    // After the results, so that whoever hears it finds them in place.
+    emit queryChanged();
 }
 
 void QuickOpenModel::rank()
