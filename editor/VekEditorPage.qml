@@ -30,6 +30,34 @@ Item {
 
     Component.onCompleted: pageState.start()
 
+    // The editor's keyboard shortcuts, while the page is on show. An open dialog holds them off
+    // (Qt Quick delivers no shortcut of the window past a modal popup).
+    Shortcut {
+        sequence: KeyboardShortcuts.newContract
+        enabled: page.visible && !pageState.loadingContracts
+        onActivated: pageState.createContract()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.editContract
+        enabled: page.visible && pageState.hasSelectedContract
+        onActivated: pageState.editContract()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.newExample
+        enabled: page.visible && pageState.hasSelectedContract
+        onActivated: pageState.createExample()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.reload
+        enabled: page.visible
+        onActivated: pageState.loadContracts()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.help
+        enabled: page.visible
+        onActivated: Dialogs.open(shortcutsSheet, page, {}, null)
+    }
+
     BusyIndicator {
         objectName: "contractsBusy"
         anchors.centerIn: parent
@@ -173,5 +201,10 @@ Item {
     Component {
         id: exampleForm
         ExampleFormDialog {}
+    }
+
+    Component {
+        id: shortcutsSheet
+        ShortcutsSheet {}
     }
 }

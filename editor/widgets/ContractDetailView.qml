@@ -82,6 +82,7 @@ Item {
             IconButton {
                 glyph: Icons.editOutline
                 tip: "Editar contrato"
+                shortcut: KeyboardShortcuts.editContract
                 iconSize: 22
                 iconColor: Theme.dimmedText
                 onClicked: root.edit()
@@ -167,6 +168,9 @@ Item {
                         }
                         Accessible.name: text
                         Accessible.onPressAction: clicked()
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: KeyboardShortcuts.tip("Novo exemplo", KeyboardShortcuts.newExample)
                         onClicked: root.addExample()
                     }
                 }

@@ -647,6 +647,81 @@ private slots:
         QCOMPARE(proxy.countOf(targetLoads), 2);
     }
 
+    // The editor's shortcuts: each does what its button does, none reaches past an open form, and
+    // Ctrl+Enter saves the form (in a line of its own or in a shape's many lines).
+    void keyboardShortcutsDriveThePage()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
+        const vek::VekClient client =
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        // Forms open: inputs with this name in the accessibility tree.
+        const auto formCount = [this](const QString &label) {
+            QList<QAccessibleInterface *> inputs = reportedAccessibles(window, label);
+            inputs.removeIf([](QAccessibleInterface *node) { return node->role() != QAccessible::EditableText; });
+            return inputs.size();
+        };
+        // Shortcuts go to the active window only.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        // Ctrl+N opens one form however often it is pressed; Ctrl+Enter in a shape saves it.
+        pressKey(window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 1);
+        pressKey(window, Qt::Key_N, Qt::ControlModifier);
+        QTest::qWait(100);
+        QCOMPARE(formCount(QStringLiteral("Nome do contrato")), 1);
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do contrato")), QStringLiteral("Atalho"));
+        findByAccessibleName(window, QStringLiteral("Request shape (JSON livre)"))->forceActiveFocus();
+        pressKey(window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Atalho")), patience);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 0);
+        QTRY_VERIFY(row(QStringLiteral("Atalho"))->property("selected").toBool());
+
+        // Ctrl+E edits the selected contract, Ctrl+Shift+N adds an example to it; Escape leaves both.
+        pressKey(window, Qt::Key_E, Qt::ControlModifier);
+        QQuickItem *name = waitForAccessibleName(window, QStringLiteral("Nome do contrato"), patience);
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Atalho"));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 0);
+        QTRY_VERIFY(popupsAtRest(window));
+        pressKey(window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Nome do exemplo"), patience));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do exemplo")), 0);
+        QTRY_VERIFY(popupsAtRest(window));
+
+        // F5 reloads the scope's contracts.
+        const auto loads = ScriptedServer::field(QStringLiteral("contracts"));
+        const int before = proxy.countOf(loads);
+        pressKey(window, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.countOf(loads), before + 1, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+
+        // F1 lists every shortcut; the buttons' tooltips name theirs.
+        pressKey(window, Qt::Key_F1);
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Atalhos de teclado"), patience));
+        QVERIFY(findByText(window, QStringLiteral("Editar o contrato selecionado")));
+        QVERIFY(findByText(window, QStringLiteral("Ctrl+Shift+N")));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_VERIFY(popupsAtRest(window));
+        for (const auto &[button, tip] : {std::pair{QStringLiteral("Novo Contrato"), QStringLiteral("Novo Contrato (Ctrl+N)")},
+                                          std::pair{QStringLiteral("Editar contrato"), QStringLiteral("Editar contrato (Ctrl+E)")},
+                                          std::pair{QStringLiteral("Adicionar"), QStringLiteral("Novo exemplo (Ctrl+Shift+N)")}}) {
+            QQuickItem *item = findByAccessibleName(window, button);
+            QVERIFY2(item, qPrintable(button));
+            QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            QTRY_VERIFY2_WITH_TIMEOUT(findByText(window, tip), qPrintable(tip), patience);
+        }
+    }
+
     // Names, paths, shapes, project names, target names and errors come from the backend: all
     // drawn as plain text, so markup in them is shown as typed and fetches nothing.
     void textFromTheBackendIsNeverMarkup()
