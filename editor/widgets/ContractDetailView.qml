@@ -236,25 +236,20 @@ Item {
                                 }
 
                                 // Made only while unfolded: folded tiles hold no copy of the bodies.
-                                Loader {
-                                    active: tile.unfolded
-                                    visible: active
-                                    Layout.fillWidth: true
-                                    Layout.rightMargin: 8
+                                Repeater {
+                                    model: !tile.unfolded ? [] : [
+                                        { label: "Request",
+                                          content: tile.modelData.hasRequestExample ? tile.modelData.requestExample : "" },
+                                        { label: "Response",
+                                          content: tile.modelData.hasResponseExample ? tile.modelData.responseExample : "" }
+                                    ]
 
-                                    sourceComponent: ColumnLayout {
-                                        spacing: 12
+                                    delegate: JsonBlock {
+                                        required property var modelData
 
-                                        JsonBlock {
-                                            label: "Request"
-                                            content: tile.modelData.hasRequestExample
-                                                     ? tile.modelData.requestExample : ""
-                                        }
-                                        JsonBlock {
-                                            label: "Response"
-                                            content: tile.modelData.hasResponseExample
-                                                     ? tile.modelData.responseExample : ""
-                                        }
+                                        label: modelData.label
+                                        content: modelData.content
+                                        Layout.rightMargin: 8
                                     }
                                 }
                             }

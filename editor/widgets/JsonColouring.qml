@@ -1,3 +1,4 @@
+import QtQuick
 import Vek.Ui
 import Vek.Editor
 
