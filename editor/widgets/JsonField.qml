@@ -7,7 +7,7 @@ import Vek.Editor
 // A multi-line input for JSON that stays free-form: it colours JSON tokens, says under it where
 // text that opens like JSON stops being valid (a hint only; the form still saves it), and
 // "Formatar" or Ctrl+Shift+F re-indents valid JSON. Formatting goes out through `edited` like
-// any keystroke, so the owner's state follows.
+// any keystroke, so the owner's state follows, and one undo takes it back.
 ColumnLayout {
     id: root
 
@@ -19,10 +19,10 @@ ColumnLayout {
 
     signal edited(string text)
 
+    // An edit of the input's own document, reported through `edited` like typing, and undone
+    // by one Ctrl+Z.
     function format() {
-        const formatted = JsonText.format(root.text);
-        if (formatted !== root.text)
-            root.edited(formatted);
+        JsonText.formatIn((field.input as TextArea)?.textDocument ?? null, root.text);
     }
 
     spacing: 2

@@ -2,6 +2,9 @@
 
 #include "editor/widgets/json_token.h"
 
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <optional>
 #include <vector>
 
@@ -171,6 +174,19 @@ QString formatJson(const QString &text)
             break;
         }
     }
+}
+
+bool JsonText::formatIn(QQuickTextDocument *document, const QString &text) const
+{
+    const QString formatted = formatJson(text);
+    if (!document || formatted == text)
+        return false;
+    QTextCursor cursor(document->textDocument());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(formatted);
+    cursor.endEditBlock();
+    return true;
 }
 
 } // namespace vek

@@ -519,6 +519,11 @@ private slots:
         pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
         const QString formattedRequest = QStringLiteral("{\n  \"b\": 1,\n  \"a\": [\n    1.10,\n    null\n  ]\n}");
         QTRY_COMPARE(text(request), formattedRequest);
+        // One undo brings back the text as typed, one redo the formatted text.
+        pressKey(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(request), QStringLiteral("{\"b\":1,\"a\":[1.10, null]}"));
+        pressKey(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(text(request), formattedRequest);
 
         // Ctrl+Shift+F works on the input that has the keyboard only; the button on its own input.
         typeInto(response, QStringLiteral("[1,2]"));
