@@ -33,7 +33,6 @@ public:
 
     Q_INVOKABLE bool looksLikeJson(const QString &text) const { return vek::looksLikeJson(text); }
     Q_INVOKABLE QString problem(const QString &text) const { return jsonProblem(text); }
-    Q_INVOKABLE QString format(const QString &text) const { return formatJson(text); }
     // Replaces text, the content of a text item's document, by formatJson(text) as one edit, so
     // that a single undo brings the text as typed back. False when formatting changes nothing.
     Q_INVOKABLE bool formatIn(QQuickTextDocument *document, const QString &text) const;
