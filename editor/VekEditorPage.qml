@@ -30,6 +30,34 @@ Item {
 
     Component.onCompleted: pageState.start()
 
+    // The editor's keyboard shortcuts, while the page is on show. An open dialog holds them off
+    // (Qt Quick delivers no shortcut of the window past a modal popup).
+    Shortcut {
+        sequence: KeyboardShortcuts.newContract
+        enabled: page.visible && !pageState.loadingContracts
+        onActivated: pageState.createContract()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.editContract
+        enabled: page.visible && pageState.hasSelectedContract
+        onActivated: pageState.editContract()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.newExample
+        enabled: page.visible && pageState.hasSelectedContract
+        onActivated: pageState.createExample()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.reload
+        enabled: page.visible
+        onActivated: pageState.loadContracts()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.help
+        enabled: page.visible
+        onActivated: Dialogs.open(shortcutsSheet, page, {}, null)
+    }
+
     BusyIndicator {
         objectName: "contractsBusy"
         anchors.centerIn: parent
@@ -186,12 +214,12 @@ Item {
     }
 
     Shortcut {
-        sequence: "Ctrl+F"
+        sequence: KeyboardShortcuts.filter
         enabled: page.visible && !pageState.loadingContracts
         onActivated: contractList.focusFilter()
     }
     Shortcut {
-        sequence: "Ctrl+K"
+        sequence: KeyboardShortcuts.quickOpen
         enabled: page.visible && !pageState.loadingContracts
         onActivated: page.openQuickOpen()
     }
@@ -209,5 +237,10 @@ Item {
     Component {
         id: exampleForm
         ExampleFormDialog {}
+    }
+
+    Component {
+        id: shortcutsSheet
+        ShortcutsSheet {}
     }
 }

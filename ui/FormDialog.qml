@@ -140,6 +140,16 @@ Dialog {
             Accessible.onPressAction: clicked()
             onClicked: dialog.close()
         }
+        // Ctrl+Enter confirms as the button does; Enter alone submits nothing, in one line or
+        // many. For the whole application: Qt Quick 6.4 matches a window's shortcut declared in a
+        // dialog as blocked by that very dialog. Only an open dialog's shortcut is enabled, and
+        // one form is open at a time.
+        Shortcut {
+            sequences: [KeyboardShortcuts.save, "Ctrl+Enter"]
+            context: Qt.ApplicationShortcut
+            enabled: dialog.visible && !dialog.busy
+            onActivated: dialog.confirmed()
+        }
         BusyButton {
             objectName: "confirmButton"
             text: dialog.confirmText
@@ -148,6 +158,10 @@ Dialog {
             Layout.rightMargin: 24
             Layout.bottomMargin: 16
             onClicked: dialog.confirmed()
+
+            ToolTip.visible: hovered && !busy
+            ToolTip.delay: 500
+            ToolTip.text: KeyboardShortcuts.tip(text, "Ctrl+Enter")
         }
     }
 }

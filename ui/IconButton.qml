@@ -7,6 +7,8 @@ ToolButton {
 
     required property string glyph
     required property string tip
+    // The keyboard shortcut that does the same, shown in the tooltip; none when empty.
+    property string shortcut: ""
     property color iconColor: Theme.text
     property int iconSize: 24
 
@@ -23,7 +25,7 @@ ToolButton {
     // still takes the clicks under it, and after a click that pushes a page it would slide along
     // with the old page into the middle of the new one.
     ToolTip {
-        text: button.tip
+        text: KeyboardShortcuts.tip(button.tip, button.shortcut)
         delay: 500
         exit: null
         // A page pushed over this one hides it without a hover change, so visibility counts too.

@@ -155,6 +155,15 @@ void walk(Tour &tour, const DevBackend &backend)
     tour.press(QStringLiteral("Editar contrato"));
     tour.waitFor(QStringLiteral("Nome do contrato"));
     tour.save(QStringLiteral("contract-form.png"));
+
+    // The same form's JSON inputs: a request shape re-indented by "Formatar" (the first of the
+    // two), a response shape typed halfway with the hint under it. Cancelar keeps the contract.
+    tour.fill(QStringLiteral("Request shape (JSON livre)"),
+              QStringLiteral("{\"pedidoId\":\"p-1\",\"incluir\":[\"itens\",\"pagamento\"],\"detalhado\":true}"));
+    tour.press(QStringLiteral("Formatar"));
+    tour.fill(QStringLiteral("Response shape (JSON livre)"),
+              QStringLiteral("{\"id\": \"p-1\", \"total\": 39.80, \"itens\": [{\"sku\": \"A-7\""));
+    tour.save(QStringLiteral("json-editor.png"));
     tour.press(QStringLiteral("Cancelar"));
 
     // A run of the project's target against the backend's own schema: the panel, the summary in

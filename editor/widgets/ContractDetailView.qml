@@ -4,6 +4,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vek.Ui
+import Vek.Editor
 
 // The selected contract: its name, path, shapes and examples, and the actions on them. Every
 // press goes straight to its signal; the page does the work and asks no confirmation.
@@ -21,45 +22,6 @@ Item {
     signal addExample
     signal editExample(var example)
     signal deleteExample(var example)
-
-    component ShapeBlock: ColumnLayout {
-        id: block
-
-        required property string label
-        required property bool present
-        required property string shape
-
-        spacing: 6
-        Layout.fillWidth: true
-
-        Label {
-            text: block.label
-            textFormat: Text.PlainText
-            color: Theme.dimmedText
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
-        }
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: shapeText.implicitHeight + 24
-            radius: 8
-            color: Theme.translucentDarkFill
-
-            Label {
-                id: shapeText
-
-                anchors.fill: parent
-                anchors.margins: 12
-                // Exactly as stored: no markup, no reformatting.
-                text: block.present && block.shape.length > 0 ? block.shape : "—"
-                textFormat: Text.PlainText
-                wrapMode: Text.WrapAnywhere
-                color: Theme.codeText
-                font.family: Theme.monospaceFont
-                font.pixelSize: 12
-            }
-        }
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -82,6 +44,7 @@ Item {
             IconButton {
                 glyph: Icons.editOutline
                 tip: "Editar contrato"
+                shortcut: KeyboardShortcuts.editContract
                 iconSize: 22
                 iconColor: Theme.dimmedText
                 onClicked: root.edit()
@@ -120,15 +83,13 @@ Item {
                 width: scroll.availableWidth
                 spacing: 16
 
-                ShapeBlock {
+                JsonBlock {
                     label: "Request shape"
-                    present: root.contract.hasRequestShape
-                    shape: root.contract.requestShape
+                    content: root.contract.hasRequestShape ? root.contract.requestShape : ""
                 }
-                ShapeBlock {
+                JsonBlock {
                     label: "Response shape"
-                    present: root.contract.hasResponseShape
-                    shape: root.contract.responseShape
+                    content: root.contract.hasResponseShape ? root.contract.responseShape : ""
                 }
 
                 RowLayout {
@@ -167,6 +128,9 @@ Item {
                         }
                         Accessible.name: text
                         Accessible.onPressAction: clicked()
+                        ToolTip.visible: hovered
+                        ToolTip.delay: 500
+                        ToolTip.text: KeyboardShortcuts.tip("Novo exemplo", KeyboardShortcuts.newExample)
                         onClicked: root.addExample()
                     }
                 }
@@ -204,59 +168,93 @@ Item {
                             required property var modelData
                             readonly property bool hasStatus: modelData.statusCode !== undefined
                                                               && modelData.statusCode !== null
+                            // Whether the bodies are shown under the row; folded at first so that
+                            // a long list stays a list.
+                            property bool unfolded: false
 
                             Layout.fillWidth: true
-                            implicitHeight: tileRow.implicitHeight + 16
+                            implicitHeight: tileColumn.implicitHeight + 16
                             radius: 8
                             color: Theme.tileFill
 
-                            RowLayout {
-                                id: tileRow
+                            ColumnLayout {
+                                id: tileColumn
 
                                 anchors.fill: parent
                                 anchors.leftMargin: 12
                                 anchors.rightMargin: 4
                                 anchors.topMargin: 8
                                 anchors.bottomMargin: 8
-                                spacing: 12
+                                spacing: 8
 
-                                Label {
-                                    objectName: "statusChip"
-                                    text: tile.hasStatus ? String(tile.modelData.statusCode) : "—"
-                                    textFormat: Text.PlainText
-                                    color: Theme.text
-                                    font.pixelSize: 12
-                                    leftPadding: 8
-                                    rightPadding: 8
-                                    topPadding: 3
-                                    bottomPadding: 3
-                                    background: Rectangle {
-                                        radius: 4
-                                        color: Theme.chipFill
+                                RowLayout {
+                                    spacing: 12
+                                    Layout.fillWidth: true
+
+                                    Label {
+                                        objectName: "statusChip"
+                                        text: tile.hasStatus ? String(tile.modelData.statusCode) : "—"
+                                        textFormat: Text.PlainText
+                                        color: Theme.text
+                                        font.pixelSize: 12
+                                        leftPadding: 8
+                                        rightPadding: 8
+                                        topPadding: 3
+                                        bottomPadding: 3
+                                        background: Rectangle {
+                                            radius: 4
+                                            color: Theme.chipFill
+                                        }
+                                    }
+                                    Label {
+                                        text: tile.modelData.name
+                                        textFormat: Text.PlainText
+                                        color: Theme.text
+                                        elide: Text.ElideRight
+                                        Layout.fillWidth: true
+                                    }
+                                    IconButton {
+                                        glyph: tile.unfolded ? Icons.expandLess : Icons.expandMore
+                                        tip: tile.unfolded ? "Ocultar corpos" : "Mostrar corpos"
+                                        Accessible.description: tile.modelData.name
+                                        iconSize: 18
+                                        iconColor: Theme.dimmedText
+                                        onClicked: tile.unfolded = !tile.unfolded
+                                    }
+                                    IconButton {
+                                        glyph: Icons.editOutline
+                                        tip: "Editar exemplo"
+                                        Accessible.description: tile.modelData.name
+                                        iconSize: 18
+                                        iconColor: Theme.dimmedText
+                                        onClicked: root.editExample(tile.modelData)
+                                    }
+                                    IconButton {
+                                        glyph: Icons.deleteOutline
+                                        tip: "Excluir exemplo"
+                                        Accessible.description: tile.modelData.name
+                                        iconSize: 18
+                                        iconColor: Theme.danger
+                                        onClicked: root.deleteExample(tile.modelData)
                                     }
                                 }
-                                Label {
-                                    text: tile.modelData.name
-                                    textFormat: Text.PlainText
-                                    color: Theme.text
-                                    elide: Text.ElideRight
-                                    Layout.fillWidth: true
-                                }
-                                IconButton {
-                                    glyph: Icons.editOutline
-                                    tip: "Editar exemplo"
-                                    Accessible.description: tile.modelData.name
-                                    iconSize: 18
-                                    iconColor: Theme.dimmedText
-                                    onClicked: root.editExample(tile.modelData)
-                                }
-                                IconButton {
-                                    glyph: Icons.deleteOutline
-                                    tip: "Excluir exemplo"
-                                    Accessible.description: tile.modelData.name
-                                    iconSize: 18
-                                    iconColor: Theme.danger
-                                    onClicked: root.deleteExample(tile.modelData)
+
+                                // Made only while unfolded: folded tiles hold no copy of the bodies.
+                                Repeater {
+                                    model: !tile.unfolded ? [] : [
+                                        { label: "Request",
+                                          content: tile.modelData.hasRequestExample ? tile.modelData.requestExample : "" },
+                                        { label: "Response",
+                                          content: tile.modelData.hasResponseExample ? tile.modelData.responseExample : "" }
+                                    ]
+
+                                    delegate: JsonBlock {
+                                        required property var modelData
+
+                                        label: modelData.label
+                                        content: modelData.content
+                                        Layout.rightMargin: 8
+                                    }
                                 }
                             }
                         }

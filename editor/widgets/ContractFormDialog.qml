@@ -51,16 +51,14 @@ FormDialog {
         onEdited: (text) => form.path = text
         Layout.fillWidth: true
     }
-    VekTextField {
+    JsonField {
         label: "Request shape (JSON livre)"
-        maxLines: 5
         text: form.requestShape
         onEdited: (text) => form.requestShape = text
         Layout.fillWidth: true
     }
-    VekTextField {
+    JsonField {
         label: "Response shape (JSON livre)"
-        maxLines: 5
         text: form.responseShape
         onEdited: (text) => form.responseShape = text
         Layout.fillWidth: true

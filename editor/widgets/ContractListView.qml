@@ -102,6 +102,9 @@ Item {
 
         Accessible.name: text
         Accessible.onPressAction: clicked()
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+        ToolTip.text: KeyboardShortcuts.tip(text, KeyboardShortcuts.newContract)
 
         onClicked: root.create()
     }

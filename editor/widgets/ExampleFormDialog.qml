@@ -43,16 +43,14 @@ FormDialog {
         onEdited: (text) => form.status = text
         Layout.fillWidth: true
     }
-    VekTextField {
+    JsonField {
         label: "Request (JSON)"
-        maxLines: 5
         text: form.request
         onEdited: (text) => form.request = text
         Layout.fillWidth: true
     }
-    VekTextField {
+    JsonField {
         label: "Response (JSON)"
-        maxLines: 5
         text: form.response
         onEdited: (text) => form.response = text
         Layout.fillWidth: true

@@ -9,6 +9,12 @@
 #include "editor/widgets/contract_list_view.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QQuickTextDocument>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -475,6 +481,147 @@ private slots:
         QCOMPARE(last().value<ContractExample>().statusCode, std::optional<qint64>(200));
     }
 
+    // The body inputs: a hint while JSON-looking text is invalid, formatting by key and by button
+    // through the form's own state, and "Salvar" whatever the hint says.
+    void exampleBodiesHintFormatAndStillSave()
+    {
+        show("Component { id: form; ExampleFormDialog {} }\n"
+             "Component.onCompleted: Dialogs.open(form, window.contentItem, { contractId: 'c-7', existing: null },"
+             "                                    (record) => window.record(record))");
+        // A shortcut answers in the window that has the keyboard.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(findByText(window, QStringLiteral("Novo Exemplo")));
+        QQuickItem *request = findByAccessibleName(window, QStringLiteral("Request (JSON)"));
+        QQuickItem *response = findByAccessibleName(window, QStringLiteral("Response (JSON)"));
+        QVERIFY(request && response);
+        settle();
+        const QList<QQuickItem *> formatButtons = allByAccessibleName(QStringLiteral("Formatar"));
+        QCOMPARE(formatButtons.size(), 2);
+        QCOMPARE(accessibleDescription(formatButtons.at(0)), QStringLiteral("Request (JSON)"));
+        QCOMPARE(accessibleDescription(formatButtons.at(1)), QStringLiteral("Response (JSON)"));
+
+        typeInto(request, QStringLiteral("{\"b\":1,"));
+        const QString unclosed =
+            QStringLiteral("JSON inválido na linha 1, coluna 8: o texto termina antes de o JSON ser fechado");
+        QQuickItem *hint = findByAccessibleName(window, unclosed);
+        QVERIFY(hint);
+        QVERIFY(isShown(hint));
+        QCOMPARE(hint->property("textFormat").toInt(), int(Qt::PlainText));
+        QVERIFY(!formatButtons.at(0)->isEnabled());
+        pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier); // nothing to format yet
+        QCOMPARE(text(request), QStringLiteral("{\"b\":1,"));
+
+        typeInto(request, QStringLiteral("\"a\":[1.10, null]}"));
+        QVERIFY(!findByAccessibleName(window, unclosed));
+        QVERIFY(formatButtons.at(0)->isEnabled());
+        // The input's own document is coloured.
+        auto *document = request->property("textDocument").value<QQuickTextDocument *>();
+        QVERIFY(document);
+        QTRY_VERIFY(!document->textDocument()->firstBlock().layout()->formats().isEmpty());
+        pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString formattedRequest = QStringLiteral("{\n  \"b\": 1,\n  \"a\": [\n    1.10,\n    null\n  ]\n}");
+        QTRY_COMPARE(text(request), formattedRequest);
+        // One undo brings back the text as typed, one redo the formatted text.
+        pressKey(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(text(request), QStringLiteral("{\"b\":1,\"a\":[1.10, null]}"));
+        pressKey(window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(text(request), formattedRequest);
+
+        // Ctrl+Shift+F works on the input that has the keyboard only; the button on its own input.
+        typeInto(response, QStringLiteral("[1,2]"));
+        request->forceActiveFocus();
+        pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(text(response), QStringLiteral("[1,2]"));
+        click(formatButtons.at(1));
+        QTRY_COMPARE(text(response), QStringLiteral("[\n  1,\n  2\n]"));
+        response->forceActiveFocus();
+        pressKey(window, Qt::Key_End, Qt::ControlModifier);
+        typeInto(response, QStringLiteral(" x"));
+        QVERIFY(findByAccessibleName(window, QStringLiteral("JSON inválido na linha 4, coluna 3: texto depois do fim do JSON")));
+
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do exemplo")), QStringLiteral("Criado"));
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_COMPARE(calls(), 1);
+        const ContractExample saved = last().value<ContractExample>();
+        QCOMPARE(saved.requestExample, std::optional<QString>(formattedRequest));
+        QCOMPARE(saved.responseExample, std::optional<QString>(QStringLiteral("[\n  1,\n  2\n] x")));
+    }
+
+    // The contract form's shapes are the same inputs: free text gets no hint and no formatting.
+    void contractShapesFormatJsonAndLeaveFreeTextAlone()
+    {
+        show(openContractForm);
+        // A shortcut answers in the window that has the keyboard.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTRY_VERIFY(findByText(window, QStringLiteral("Novo Contrato")));
+        QQuickItem *request = findByAccessibleName(window, QStringLiteral("Request shape (JSON livre)"));
+        QQuickItem *response = findByAccessibleName(window, QStringLiteral("Response shape (JSON livre)"));
+        typeInto(request, QStringLiteral("201: Order {"));
+        QVERIFY(!findItem(window, [](QQuickItem *item) {
+            return isShown(item) && item->property("text").toString().startsWith(QStringLiteral("JSON inválido"));
+        }));
+        pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(text(request), QStringLiteral("201: Order {"));
+        typeInto(response, QStringLiteral("{\"z\":{\"y\":[]},\"a\":\"{,}\"}"));
+        pressKey(window, Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        const QString formatted = QStringLiteral("{\n  \"z\": {\n    \"y\": []\n  },\n  \"a\": \"{,}\"\n}");
+        QTRY_COMPARE(text(response), formatted);
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do contrato")), QStringLiteral("Pedidos"));
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_COMPARE(calls(), 1);
+        QCOMPARE(last().value<Contract>().requestShape, std::optional<QString>(QStringLiteral("201: Order {")));
+        QCOMPARE(last().value<Contract>().responseShape, std::optional<QString>(formatted));
+    }
+
+    // Shapes and, once unfolded, example bodies are coloured read-only text that "Copiar" puts on
+    // the clipboard exactly.
+    void detailCopiesShapesAndBodies()
+    {
+        Contract shaped = contract("c-3", QStringLiteral("Pedido"), std::nullopt, ContractKind::Rest,
+                                   ContractSource::Manual, std::nullopt);
+        shaped.requestShape = QStringLiteral("{\"id\": 1.50,\n \"nota\": \"<b>é</b>\"}  ");
+        const ContractExample example{QStringLiteral("e-1"), QStringLiteral("c-3"), QStringLiteral("Criado"),
+                                      QStringLiteral("[1e3]"), std::nullopt, 201};
+        show("ContractDetailView { anchors.fill: parent; contract: window.contract; examples: window.examples;"
+             "    loadingExamples: false }",
+             {{QStringLiteral("contract"), QVariant::fromValue(shaped)},
+              {QStringLiteral("examples"), QVariantList{QVariant::fromValue(example)}}},
+             "property var contract\nproperty var examples\n");
+        settle();
+
+        // Only the shape that is there offers a copy.
+        QList<QQuickItem *> copies = allByAccessibleName(QStringLiteral("Copiar"));
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(accessibleDescription(copies.at(0)), QStringLiteral("Request shape"));
+        QQuickItem *shape = findByText(window, shaped.requestShape.value());
+        QVERIFY(shape);
+        QVERIFY(shape->property("readOnly").toBool());
+        QCOMPARE(shape->property("textFormat").toInt(), int(Qt::PlainText));
+        auto *document = shape->property("textDocument").value<QQuickTextDocument *>();
+        QTRY_VERIFY(!document->textDocument()->firstBlock().layout()->formats().isEmpty());
+        QGuiApplication::clipboard()->clear();
+        click(copies.at(0));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), shaped.requestShape.value());
+
+        // The bodies are folded away until asked for.
+        QVERIFY(!findByText(window, QStringLiteral("[1e3]")));
+        QQuickItem *unfold = findByAccessibleName(window, QStringLiteral("Mostrar corpos"));
+        QVERIFY(unfold);
+        QCOMPARE(accessibleDescription(unfold), QStringLiteral("Criado"));
+        click(unfold);
+        QTRY_VERIFY(findByText(window, QStringLiteral("[1e3]")));
+        QVERIFY(findByAccessibleName(window, QStringLiteral("Ocultar corpos")));
+        settle();
+        copies = allByAccessibleName(QStringLiteral("Copiar"));
+        QCOMPARE(copies.size(), 2); // the response body is missing
+        QCOMPARE(accessibleDescription(copies.at(1)), QStringLiteral("Request"));
+        click(copies.at(1));
+        QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("[1e3]"));
+        QCOMPARE(textsReadAsMarkup(window), QStringList());
+    }
+
     void formsLeftWithoutSavingReturnNothing_data()
     {
         QTest::addColumn<QByteArray>("dialog");
@@ -797,6 +944,81 @@ private slots:
         pressKey(window, Qt::Key_Escape);
         QTRY_VERIFY(!findByAccessibleName(window, queryLabel));
         QCOMPARE(pageState->selectedContract()->name, QStringLiteral("Operação gerada 00398"));
+    }
+
+    // The editor's shortcuts: each does what its button does, none reaches past an open form, and
+    // Ctrl+Enter saves the form (in a line of its own or in a shape's many lines).
+    void keyboardShortcutsDriveThePage()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
+        const vek::VekClient client =
+            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        // Forms open: inputs with this name in the accessibility tree.
+        const auto formCount = [this](const QString &label) {
+            QList<QAccessibleInterface *> inputs = reportedAccessibles(window, label);
+            inputs.removeIf([](QAccessibleInterface *node) { return node->role() != QAccessible::EditableText; });
+            return inputs.size();
+        };
+        // Shortcuts go to the active window only.
+        window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+
+        // Ctrl+N opens one form however often it is pressed; Ctrl+Enter in a shape saves it.
+        pressKey(window, Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 1);
+        pressKey(window, Qt::Key_N, Qt::ControlModifier);
+        QTest::qWait(100);
+        QCOMPARE(formCount(QStringLiteral("Nome do contrato")), 1);
+        typeInto(findByAccessibleName(window, QStringLiteral("Nome do contrato")), QStringLiteral("Atalho"));
+        findByAccessibleName(window, QStringLiteral("Request shape (JSON livre)"))->forceActiveFocus();
+        pressKey(window, Qt::Key_Return, Qt::ControlModifier);
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Atalho")), patience);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 0);
+        QTRY_VERIFY(row(QStringLiteral("Atalho"))->property("selected").toBool());
+
+        // Ctrl+E edits the selected contract, Ctrl+Shift+N adds an example to it; Escape leaves both.
+        pressKey(window, Qt::Key_E, Qt::ControlModifier);
+        QQuickItem *name = waitForAccessibleName(window, QStringLiteral("Nome do contrato"), patience);
+        QVERIFY(name);
+        QCOMPARE(name->property("text").toString(), QStringLiteral("Atalho"));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do contrato")), 0);
+        QTRY_VERIFY(popupsAtRest(window));
+        pressKey(window, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Nome do exemplo"), patience));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_COMPARE(formCount(QStringLiteral("Nome do exemplo")), 0);
+        QTRY_VERIFY(popupsAtRest(window));
+
+        // F5 reloads the scope's contracts.
+        const auto loads = ScriptedServer::field(QStringLiteral("contracts"));
+        const int before = proxy.countOf(loads);
+        pressKey(window, Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(proxy.countOf(loads), before + 1, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+
+        // F1 lists every shortcut; the buttons' tooltips name theirs.
+        pressKey(window, Qt::Key_F1);
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Atalhos de teclado"), patience));
+        QVERIFY(findByText(window, QStringLiteral("Editar o contrato selecionado")));
+        QVERIFY(findByText(window, QStringLiteral("Ctrl+Shift+N")));
+        pressKey(window, Qt::Key_Escape);
+        QTRY_VERIFY(popupsAtRest(window));
+        for (const auto &[button, tip] : {std::pair{QStringLiteral("Novo Contrato"), QStringLiteral("Novo Contrato (Ctrl+N)")},
+                                          std::pair{QStringLiteral("Editar contrato"), QStringLiteral("Editar contrato (Ctrl+E)")},
+                                          std::pair{QStringLiteral("Adicionar"), QStringLiteral("Novo exemplo (Ctrl+Shift+N)")}}) {
+            QQuickItem *item = findByAccessibleName(window, button);
+            QVERIFY2(item, qPrintable(button));
+            QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            QTRY_VERIFY2_WITH_TIMEOUT(findByText(window, tip), qPrintable(tip), patience);
+        }
     }
 
     // Names, paths, shapes, project names, target names and errors come from the backend: all

@@ -1,0 +1,12 @@
+import QtQuick
+import Vek.Ui
+import Vek.Editor
+
+// The JSON colours of the application, for the inputs and the detail view alike.
+JsonHighlighter {
+    keyColor: Theme.primary
+    stringColor: Theme.teal
+    numberColor: Theme.error
+    literalColor: Theme.accent
+    punctuationColor: Theme.outline
+}
