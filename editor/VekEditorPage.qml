@@ -159,6 +159,11 @@ Item {
                 Layout.fillHeight: true
                 onSelect: (contract) => pageState.selectContract(contract)
                 onCreate: pageState.createContract()
+                onStep: (rows) => {
+                    const row = pageState.selectAdjacent(rows);
+                    if (row >= 0)
+                        contractList.showRow(row);
+                }
             }
 
             Item {

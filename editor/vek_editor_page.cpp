@@ -3,6 +3,8 @@
 #include "editor/client/guarded_call.h"
 #include "editor/widgets/record_variants.h"
 
+#include <algorithm>
+
 namespace vek {
 
 VekEditorPageState::VekEditorPageState(QObject *parent)
@@ -73,6 +75,20 @@ void VekEditorPageState::selectContract(const Contract &contract)
     emit examplesChanged();
     emit loadingExamplesChanged();
     runLoadExamples(selection, contract.id);
+}
+
+int VekEditorPageState::selectAdjacent(int step)
+{
+    const int count = m_filteredContracts.rowCount();
+    if (count == 0 || step == 0)
+        return -1;
+    const int current = m_selectedContract ? m_filteredContracts.rowOf(m_selectedContract->id) : -1;
+    const int row = current < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current + step, 0, count - 1);
+    if (row == current)
+        return -1;
+    const QModelIndex index = m_filteredContracts.index(row, 0);
+    selectContract(index.data(ContractListModel::ContractRole).value<Contract>());
+    return row;
 }
 
 void VekEditorPageState::createContract()

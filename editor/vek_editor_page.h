@@ -85,6 +85,10 @@ public:
     Q_INVOKABLE void selectProject(const QVariant &value);
     void selectProject(std::optional<QString> projectId);
     Q_INVOKABLE void selectContract(const vek::Contract &contract);
+    // Selects the contract step rows below (above, when negative) the selected one in the list as
+    // filtered, or the first (last) shown row when none is selected; stops at either end. The row
+    // selected, for the view to scroll to, or -1 when nothing changed.
+    Q_INVOKABLE int selectAdjacent(int step);
     Q_INVOKABLE void createContract();
     Q_INVOKABLE void editContract();
     Q_INVOKABLE void deleteContract();

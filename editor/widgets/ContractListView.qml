@@ -26,6 +26,13 @@ Item {
 
     signal select(var contract)
     signal create
+    // Up or Down in the list or the filter: the selection moves by that many rows.
+    signal step(int rows)
+
+    // Brings a row into view, e.g. the one the arrows just selected.
+    function showRow(row) {
+        list.positionViewAtIndex(row, ListView.Contain);
+    }
 
     // Keyboard focus to the filter, its text selected so that typing replaces it.
     function focusFilter() {
@@ -121,6 +128,8 @@ Item {
         label: "Filtrar contratos"
         text: root.contracts ? root.contracts.filterText : ""
         onEdited: (text) => root.contracts.filterText = text
+        Keys.onUpPressed: root.step(-1)
+        Keys.onDownPressed: root.step(1)
         // Escape empties the filter; on an empty one it goes on to whoever else wants it.
         Keys.onEscapePressed: (event) => {
             if (filterField.text.length > 0)
@@ -176,6 +185,10 @@ Item {
         id: list
 
         objectName: "contractList"
+        // The arrows move the selection, not the view's own current row; a tapped row takes the
+        // keyboard focus, and its arrows come here.
+        Keys.onUpPressed: root.step(-1)
+        Keys.onDownPressed: root.step(1)
         anchors.top: root.filtering ? shownCount.bottom : filterField.bottom
         anchors.topMargin: 4
         anchors.bottom: parent.bottom
@@ -284,7 +297,11 @@ Item {
             ListView.onPooled: pooled = true
             ListView.onReused: pooled = false
 
-            onClicked: root.select(contract)
+            onClicked: {
+                // The list keeps the keyboard, so the arrows go on from the tapped row.
+                row.ListView.view.forceActiveFocus(Qt.MouseFocusReason);
+                root.select(contract);
+            }
         }
     }
 }

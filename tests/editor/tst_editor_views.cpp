@@ -1004,6 +1004,19 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(proxy.countOf(loads), before + 1, patience);
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
 
+        // Up and Down move the selection through the list, from a tapped row or from the filter.
+        const QList<Contract> listed = pageState->contracts();
+        QVERIFY(listed.size() >= 2);
+        clickLaidOut(row(listed.at(0).name));
+        QTRY_COMPARE(pageState->property("selectedContractId"), QVariant(listed.at(0).id));
+        pressKey(window, Qt::Key_Down);
+        QTRY_COMPARE(pageState->property("selectedContractId"), QVariant(listed.at(1).id));
+        pressKey(window, Qt::Key_F, Qt::ControlModifier);
+        pressKey(window, Qt::Key_Up);
+        QTRY_COMPARE(pageState->property("selectedContractId"), QVariant(listed.at(0).id));
+        pressKey(window, Qt::Key_Up); // already the first
+        QCOMPARE(pageState->property("selectedContractId"), QVariant(listed.at(0).id));
+
         // F1 lists every shortcut; the buttons' tooltips name theirs.
         pressKey(window, Qt::Key_F1);
         QVERIFY(waitForAccessibleName(window, QStringLiteral("Atalhos de teclado"), patience));
