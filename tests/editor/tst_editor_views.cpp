@@ -1029,8 +1029,15 @@ private slots:
                                           std::pair{QStringLiteral("Adicionar"), QStringLiteral("Novo exemplo (Ctrl+Shift+N)")}}) {
             QQuickItem *item = findByAccessibleName(window, button);
             QVERIFY2(item, qPrintable(button));
-            QTest::mouseMove(window, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-            QTRY_VERIFY2_WITH_TIMEOUT(findByText(window, tip), qPrintable(tip), patience);
+            // Moved again on every try: one move can land before the window takes hover events
+            // on a busy machine, and the tooltip waits for one.
+            int nudge = 0;
+            const auto hoverShows = [&] {
+                const QPointF centre(item->width() / 2 + (nudge++ % 2), item->height() / 2);
+                QTest::mouseMove(window, item->mapToScene(centre).toPoint());
+                return findByText(window, tip) != nullptr;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(hoverShows(), qPrintable(tip), patience);
         }
     }
 
