@@ -292,7 +292,8 @@ Item {
             Accessible.selected: selected
             // A pooled row (a removed contract's, or one scrolled away) is no row for a screen
             // reader.
-            Accessible.ignored: pooled
+            // (A removed row holds no index any more, maybe before the view pools it.)
+            Accessible.ignored: pooled || index < 0
             Accessible.onPressAction: clicked()
             ListView.onPooled: pooled = true
             ListView.onReused: pooled = false

@@ -748,7 +748,7 @@ private slots:
                                  patience);
         QVERIFY(!row(QStringLiteral("Consultar estoque")));
         // Its row waits in the view's pool, out of the accessibility tree.
-        QVERIFY(rowNodes(QStringLiteral("Consultar estoque")).isEmpty());
+        QTRY_VERIFY(rowNodes(QStringLiteral("Consultar estoque")).isEmpty()); // at the view's next layout
         QCOMPARE(rowNodes(QStringLiteral("Buscar pedido")).size(), 1);
 
         // A failure shows in the banner until its close button is pressed.
