@@ -110,6 +110,11 @@ QVariant ContractListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContractListModel::roleNames() const
 {
+    return roles();
+}
+
+QHash<int, QByteArray> ContractListModel::roles()
+{
     return {
         {ContractRole, "contract"},    {ContractIdRole, "contractId"}, {NameRole, "name"},
         {GraphqlRole, "graphql"},      {CommonRole, "common"},         {SourceBadgeRole, "sourceBadge"},

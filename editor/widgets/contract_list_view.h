@@ -53,6 +53,8 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    // The role names, for models that show the same rows (the quick-open results).
+    static QHash<int, QByteArray> roles();
 
 signals:
     void countChanged();

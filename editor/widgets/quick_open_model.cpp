@@ -131,31 +131,12 @@ QVariant QuickOpenModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_contracts)
         return QVariant();
-    const Contract &contract = m_contracts->contracts().at(m_rows.at(index.row()));
-    switch (role) {
-    case ContractRole:
-        return QVariant::fromValue(contract);
-    case ContractIdRole:
-        return contract.id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return contract.name;
-    case PathRole:
-        return contract.pathOrOperation.value_or(QString());
-    case HasPathRole:
-        return contract.pathOrOperation.has_value();
-    default:
-        return QVariant();
-    }
+    return m_contracts->index(m_rows.at(index.row())).data(role);
 }
 
 QHash<int, QByteArray> QuickOpenModel::roleNames() const
 {
-    return {{ContractRole, "contract"},
-            {ContractIdRole, "contractId"},
-            {NameRole, "name"},
-            {PathRole, "pathOrOperation"},
-            {HasPathRole, "hasPath"}};
+    return ContractListModel::roles();
 }
 
 } // namespace vek

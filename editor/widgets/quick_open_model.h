@@ -29,15 +29,7 @@ class QuickOpenModel : public QAbstractListModel
 public:
     static constexpr int limit = 50;
 
-    enum Role
-    {
-        ContractRole = Qt::UserRole + 1,
-        ContractIdRole,
-        NameRole,
-        PathRole,
-        HasPathRole,
-    };
-    Q_ENUM(Role)
+    // Its rows answer as the list's rows do, with ContractListModel's roles.
 
     explicit QuickOpenModel(QObject *parent = nullptr);
 

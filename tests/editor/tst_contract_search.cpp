@@ -55,7 +55,7 @@ QStringList rankedNames(const QuickOpenModel &model)
 {
     QStringList names;
     for (int row = 0; row < model.rowCount(); ++row)
-        names.append(model.index(row, 0).data(QuickOpenModel::NameRole).toString());
+        names.append(model.index(row, 0).data(ContractListModel::NameRole).toString());
     return names;
 }
 
@@ -238,8 +238,8 @@ private slots:
         // Nothing typed: the list's first contracts, in its order.
         QCOMPARE(model.count(), QuickOpenModel::limit);
         QCOMPARE(model.matchCount(), 120);
-        QCOMPARE(model.index(0, 0).data(QuickOpenModel::NameRole).toString(), QStringLiteral("Gerado 000"));
-        QCOMPARE(model.index(49, 0).data(QuickOpenModel::NameRole).toString(), QStringLiteral("Gerado 049"));
+        QCOMPARE(model.index(0, 0).data(ContractListModel::NameRole).toString(), QStringLiteral("Gerado 000"));
+        QCOMPARE(model.index(49, 0).data(ContractListModel::NameRole).toString(), QStringLiteral("Gerado 049"));
 
         // The unbroken matches, then two with the letters apart, the one whose "1" starts a word
         // first.

@@ -71,6 +71,13 @@ QList<QQuickItem *> itemsWithText(QQuickItem *root, const QString &wanted)
     return found;
 }
 
+// A client signed in to the local backend, reached at baseUrl (the backend's own, or a proxy's).
+vek::VekClient signInTo(const DevBackend &backend, const QString &baseUrl)
+{
+    const vek::VekClient signedOut(baseUrl, backend.key());
+    return signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+}
+
 } // namespace
 
 // The editor's views and dialogs drawn in a real window and driven by mouse and keyboard.
@@ -668,9 +675,7 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
-        const vek::VekClient client =
-            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, proxy.baseUrl());
         proxy.failWhere(ScriptedServer::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
                                                 QStringLiteral("proj-2")),
                         ScriptedServer::graphqlError(QStringLiteral("Projeto indisponível")));
@@ -770,9 +775,7 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
-        const vek::VekClient client =
-            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, proxy.baseUrl());
         vek::VekEditorPageState *pageState = showPage(client);
         QVERIFY(pageState);
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
@@ -803,9 +806,7 @@ private slots:
     {
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        const vek::VekClient direct(backend.baseUrl(), backend.key());
-        const vek::VekClient client =
-            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, backend.baseUrl());
         vek::VekEditorPageState *pageState = showPage(client);
         QVERIFY(pageState);
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
@@ -876,9 +877,7 @@ private slots:
         options.extraContracts = 400;
         DevBackend backend(options);
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        const vek::VekClient direct(backend.baseUrl(), backend.key());
-        const vek::VekClient client =
-            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, backend.baseUrl());
         vek::VekEditorPageState *pageState = showPage(client);
         QVERIFY(pageState);
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
@@ -954,9 +953,7 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
-        const vek::VekClient client =
-            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, proxy.baseUrl());
         vek::VekEditorPageState *pageState = showPage(client);
         QVERIFY(pageState);
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
@@ -1051,9 +1048,7 @@ private slots:
 
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        const vek::VekClient direct(backend.baseUrl(), backend.key());
-        const vek::VekClient signedIn =
-            direct.withSession(vektest::await(direct.login(backend.email(), backend.password())));
+        const vek::VekClient signedIn = signInTo(backend, backend.baseUrl());
         Contract hostile = contract(QString(), tag + QStringLiteral("Pedido"), QStringLiteral("proj-1"),
                                     ContractKind::Rest, ContractSource::Manual, tag);
         hostile.requestShape = tag;
@@ -1066,9 +1061,7 @@ private slots:
         // What the local backend cannot be made to say: a project, a target and its last error.
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient signedOut(proxy.baseUrl(), backend.key());
-        const vek::VekClient client =
-            signedOut.withSession(vektest::await(signedOut.login(backend.email(), backend.password())));
+        const vek::VekClient client = signInTo(backend, proxy.baseUrl());
         const auto dataAnswer = [](const char *field, const QJsonArray &list) {
             const QJsonObject data{{QLatin1String(field), list}};
             return ScriptedServer::Answer{
