@@ -1,5 +1,5 @@
-// The contract editor with 10,000 contracts, in a real window (run it on a display; bench/run
-// provides Xvfb), against the local backend:
+// The contract editor with 10,000 and with 100,000 contracts, in a real window (run it on a display;
+// bench/run provides Xvfb), against the local backend:
 //  - the first load: the page created, its projects and 10,000 contracts fetched, the list on
 //    screen; the resident memory it added;
 //  - reloads (choosing the project again), beside the client's bare getContracts of the same
@@ -7,7 +7,10 @@
 //  - a getContracts answer of 10,000 contracts (bytes in memory) until the list is on screen:
 //    read into records, the list model reset, the next frame;
 //  - the contract list scrolled from top to bottom a page per frame, beside a plain list of
-//    ItemDelegates over the same model in the same place: time per frame and per scroll.
+//    ItemDelegates over the same model in the same place: time per frame and per scroll (at
+//    10,000 only);
+//  - the longest time the UI thread was held in one piece during a reload, and the heap bytes one
+//    contract costs in the list (its record and its search texts).
 // Frames are not tied to the display's refresh (swap interval 0), so they show the work.
 //   build/bench/editor_bench [runs [scrolls]]
 #include "bench/bench_backend.h"
@@ -15,6 +18,7 @@
 #include "bench/contracts_answer.h"
 #include "bench/first_frame_probe.h"
 #include "bench/frame_watch.h"
+#include "bench/ui_gap_watch.h"
 #include "common/await.h"
 #include "editor/client/graphql_response.h"
 #include "editor/vek_editor_page.h"
@@ -30,8 +34,11 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vek_EditorPlugin)
@@ -43,8 +50,6 @@ using bench::median;
 using bench::monotonicNs;
 
 namespace {
-
-constexpr int contractCount = 10000;
 
 // The page in a Loader, so that the memory before it exists can be read; and the floor list.
 const QByteArray windowQml = R"(
@@ -98,7 +103,7 @@ double residentMB()
 }
 
 // Runs until the page's contract load ends, then until the list is on screen. Returns the swap time.
-qint64 untilLoadedAndShown(VekEditorPageState *state, FrameWatch &frames)
+qint64 untilLoadedAndShown(VekEditorPageState *state, FrameWatch &frames, int contractCount)
 {
     if (state->loadingContracts()) {
         QEventLoop loop;
@@ -124,7 +129,7 @@ qint64 untilLoadedAndShown(VekEditorPageState *state, FrameWatch &frames)
     return frames.wait();
 }
 
-QCoro::Task<double> timedFetch(VekClient client, QString projectId)
+QCoro::Task<double> timedFetch(VekClient client, QString projectId, int contractCount)
 {
     const qint64 start = monotonicNs();
     const QList<Contract> contracts = co_await client.getContracts(projectId);
@@ -183,7 +188,7 @@ double medianScroll(const std::vector<Scroll> &scrolls)
     return median(totals);
 }
 
-void printScroll(const char *name, const std::vector<Scroll> &scrolls)
+void printScroll(const char *name, const std::vector<Scroll> &scrolls, int contractCount)
 {
     const std::vector<double> frames = allFrames(scrolls);
     const size_t perScroll = scrolls.front().frameMs.size();
@@ -194,7 +199,35 @@ void printScroll(const char *name, const std::vector<Scroll> &scrolls)
                 medianScroll(scrolls));
 }
 
-int run(int runs, int scrolls)
+// Heap bytes in use, every arena counted.
+double heapInUse()
+{
+    return double(mallinfo2().uordblks);
+}
+
+// What one contract costs while the list holds it: its record and its search texts, in a model of
+// its own so that nothing else the page keeps is counted.
+double bytesPerListedContract(const QByteArray &answer, int contractCount)
+{
+    malloc_trim(0);
+    const double before = heapInUse();
+    ContractListModel model;
+    model.setContracts(graphql::readList<Contract>(
+        graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts"));
+    malloc_trim(0);
+    const double after = heapInUse();
+    if (model.count() != contractCount)
+        throw std::runtime_error("the list holds another number of contracts");
+    return (after - before) / contractCount;
+}
+
+std::string withCount(const char *what, int contractCount)
+{
+    return std::string(what) + (contractCount >= 100000 ? " (100,000)" : " (10,000)");
+}
+
+// runs reloads; scrolls passes through the list each way, none when 0.
+int run(int contractCount, int runs, int scrolls)
 {
     bench::BenchBackend backend(contractCount);
     if (!backend.start())
@@ -221,18 +254,21 @@ int run(int runs, int scrolls)
         page ? qobject_cast<VekEditorPageState *>(page->property("pageState").value<QObject *>()) : nullptr;
     if (!state)
         throw std::runtime_error("the editor page could not be created");
-    const double firstMs = toMs(untilLoadedAndShown(state, frames) - firstStart);
+    const double firstMs = toMs(untilLoadedAndShown(state, frames, contractCount) - firstStart);
     const double rssLoaded = residentMB();
 
     // Reloads beside the bare fetch, and an answer in memory to the list on screen, interleaved.
     const QByteArray answer = bench::contractsAnswer(contractCount);
-    std::vector<double> reloadMs, fetchMs, shownMs, recordsMs;
+    std::vector<double> reloadMs, fetchMs, shownMs, recordsMs, gapMs;
+    bench::UiGapWatch gaps;
     for (int i = 0; i < runs; ++i) {
         const qint64 start = monotonicNs();
+        gaps.start();
         state->selectProject(std::optional<QString>(backend.projectId()));
-        reloadMs.push_back(toMs(untilLoadedAndShown(state, frames) - start));
+        reloadMs.push_back(toMs(untilLoadedAndShown(state, frames, contractCount) - start));
+        gapMs.push_back(gaps.stop());
 
-        fetchMs.push_back(vektest::await(timedFetch(backend.client(), backend.projectId())));
+        fetchMs.push_back(vektest::await(timedFetch(backend.client(), backend.projectId(), contractCount)));
 
         const qint64 answerIn = monotonicNs();
         QList<Contract> records = graphql::readList<Contract>(
@@ -243,6 +279,32 @@ int run(int runs, int scrolls)
         shownMs.push_back(toMs(frames.wait() - answerIn));
     }
     const double rssAfterReloads = residentMB();
+    const double perContract = bytesPerListedContract(answer, contractCount);
+
+    std::printf("contract editor, %d contracts, window 1200x800:\n", contractCount);
+    std::printf("  first load (page made, projects and contracts fetched, list on screen): %7.1f ms\n",
+                firstMs);
+    std::printf("  resident memory: before %.1f MB, after the first load %.1f MB, after %d reloads %.1f MB\n",
+                rssBefore, rssLoaded, runs, rssAfterReloads);
+    std::printf("  heap bytes per contract in the list (record and search texts): %.0f\n", perContract);
+    std::printf("  reload, list on screen           median %7.1f ms  (%d runs)\n", median(reloadMs), runs);
+    std::printf("  longest UI-thread gap in a reload median %6.1f ms, max %.1f ms\n", median(gapMs),
+                *std::max_element(gapMs.begin(), gapMs.end()));
+    std::printf("  client getContracts alone        median %7.1f ms\n", median(fetchMs));
+    std::printf("  answer in memory to list shown   median %7.1f ms  (of which into records %.1f ms)\n",
+                median(shownMs), median(recordsMs));
+    const bool large = contractCount >= 100000;
+    bench::verdict(withCount("editor memory added", contractCount).c_str(), rssLoaded - rssBefore, " MB",
+                   large ? 150 : 60);
+    bench::verdict(withCount("editor answer to list shown", contractCount).c_str(), median(shownMs), " ms",
+                   large ? 800 : 100);
+    bench::verdict(withCount("editor longest UI-thread gap, reload", contractCount).c_str(),
+                   *std::max_element(gapMs.begin(), gapMs.end()), " ms", 50);
+    bench::figure(withCount("editor heap bytes per listed contract", contractCount).c_str(), perContract, " B");
+    bench::figure(withCount("editor reload / client fetch alone", contractCount).c_str(),
+                  median(reloadMs) / median(fetchMs), "x");
+    if (scrolls == 0)
+        return 0;
 
     // Scrolling, the page's list and the floor list in the same place, alternating.
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("contractList"));
@@ -263,20 +325,8 @@ int run(int runs, int scrolls)
         bareScrolls.push_back(scrollThrough(bare, frames));
     }
 
-    std::printf("contract editor, %d contracts, window 1200x800:\n", contractCount);
-    std::printf("  first load (page made, projects and contracts fetched, list on screen): %7.1f ms\n",
-                firstMs);
-    std::printf("  resident memory: before %.1f MB, after the first load %.1f MB, after %d reloads %.1f MB\n",
-                rssBefore, rssLoaded, runs, rssAfterReloads);
-    std::printf("  reload, list on screen           median %7.1f ms  (%d runs)\n", median(reloadMs), runs);
-    std::printf("  client getContracts alone        median %7.1f ms\n", median(fetchMs));
-    std::printf("  answer in memory to list shown   median %7.1f ms  (of which into records %.1f ms)\n",
-                median(shownMs), median(recordsMs));
-    printScroll("contract list scrolled", pageScrolls);
-    printScroll("plain ItemDelegate list", bareScrolls);
-    bench::verdict("editor memory added by 10,000 contracts", rssLoaded - rssBefore, " MB", 60);
-    bench::verdict("editor answer to list shown", median(shownMs), " ms", 100);
-    bench::figure("editor reload / client fetch alone", median(reloadMs) / median(fetchMs), "x");
+    printScroll("contract list scrolled", pageScrolls, contractCount);
+    printScroll("plain ItemDelegate list", bareScrolls, contractCount);
     bench::figure("scroll frame p95, contract list", bench::percentile(allFrames(pageScrolls), 0.95), " ms");
     bench::figure("whole scroll, contract list / plain list",
                   medianScroll(pageScrolls) / medianScroll(bareScrolls), "x");
@@ -297,5 +347,8 @@ int main(int argc, char *argv[])
     const int scrolls = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 2;
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ui::installFonts();
-    return bench::runBenchmark([&] { return run(runs, scrolls); });
+    return bench::runBenchmark([&] {
+        const int small = run(10000, runs, scrolls);
+        return small ? small : run(100000, std::min(runs, 3), 0);
+    });
 }

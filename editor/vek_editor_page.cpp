@@ -257,7 +257,11 @@ QCoro::Task<> VekEditorPageState::runLoadContracts()
     // A failed load keeps the list it would have replaced.
     if (!contracts || load != m_contractLoad)
         co_return;
-    m_contracts.setContracts(std::move(*contracts));
+    std::optional<ContractRows> rows =
+        co_await guardedCall(this, ContractRows::folded(std::move(*contracts)), &VekEditorPageState::setError);
+    if (!rows || load != m_contractLoad)
+        co_return;
+    m_contracts.setRows(std::move(*rows));
 }
 
 QCoro::Task<> VekEditorPageState::runLoadExamples(quint64 selection, QString contractId)

@@ -20,14 +20,17 @@ QString ContractListModel::sourceBadge(ContractSource source)
 
 void ContractListModel::setContracts(QList<Contract> contracts)
 {
-    const bool countChanges = contracts.size() != m_contracts.size();
-    QList<ContractSearchText> searchTexts;
-    searchTexts.reserve(contracts.size());
-    for (const Contract &contract : contracts)
-        searchTexts.append(ContractSearchText::of(contract));
+    setRows(ContractRows::of(std::move(contracts)));
+}
+
+void ContractListModel::setRows(ContractRows rows)
+{
+    Q_ASSERT(rows.contracts.size() == rows.searchTexts.size());
+    const bool countChanges = rows.contracts.size() != m_contracts.size();
     beginResetModel();
-    m_contracts = std::move(contracts);
-    m_searchTexts = std::move(searchTexts);
+    // The old rows are let go after the views have forgotten them.
+    QList<Contract> old = std::exchange(m_contracts, std::move(rows.contracts));
+    QList<ContractSearchText> oldTexts = std::exchange(m_searchTexts, std::move(rows.searchTexts));
     endResetModel();
     if (countChanges)
         emit countChanged();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/models/contract.h"
+#include "editor/widgets/contract_rows.h"
 #include "editor/widgets/contract_search_text.h"
 
 #include <QAbstractListModel>
@@ -43,8 +44,9 @@ public:
     const ContractSearchText &searchText(int row) const { return m_searchTexts.at(row); }
     int count() const { return int(m_contracts.size()); }
 
-    // Replaces every row (a contract load).
+    // Replace every row (a contract load); the first folds the search texts here.
     void setContracts(QList<Contract> contracts);
+    void setRows(ContractRows rows);
     void append(const Contract &contract);
     // Every row whose id equals contract.id takes the new record, in place. False when none did.
     bool replaceById(const Contract &contract);

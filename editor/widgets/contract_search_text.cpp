@@ -30,12 +30,16 @@ QStringList foldedSearchTerms(const QString &query)
 
 ContractSearchText ContractSearchText::of(const Contract &contract)
 {
-    ContractSearchText text;
-    text.name = foldForSearch(contract.name);
-    text.path = foldForSearch(contract.pathOrOperation.value_or(QString()));
+    const QString name = foldForSearch(contract.name);
+    const QString path = foldForSearch(contract.pathOrOperation.value_or(QString()));
     const QString kind = contract.kind == ContractKind::Graphql ? QStringLiteral("graphql") : QStringLiteral("rest");
-    text.haystack = text.name + u'\n' + text.path + u'\n' + kind + u'\n' +
+    ContractSearchText text;
+    text.haystack = name + u'\n' + path + u'\n' + kind + u'\n' +
                     foldForSearch(ContractListModel::sourceBadge(contract.source));
+    // The concatenation reserves room to grow; a row kept for the list's lifetime needs none.
+    text.haystack.squeeze();
+    text.nameLength = name.size();
+    text.pathLength = path.size();
     return text;
 }
 

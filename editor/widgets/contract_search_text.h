@@ -15,14 +15,19 @@ QString foldForSearch(const QString &text);
 QStringList foldedSearchTerms(const QString &query);
 
 // What searches look at in one contract, folded once when the contract arrives, so that a
-// keystroke over a hundred thousand rows only compares strings.
+// keystroke over a hundred thousand rows only compares strings. One string per row: the name and
+// the path are views into it, which keeps a large list half as heavy as three copies would.
 struct ContractSearchText
 {
-    QString name;
-    QString path; // empty when the contract has none
     // Name, path, kind ("REST"/"GraphQL") and source badge, one per line so that a word never
     // runs across two of them.
     QString haystack;
+    qsizetype nameLength = 0;
+    qsizetype pathLength = 0;
+
+    QStringView name() const { return QStringView(haystack).first(nameLength); }
+    // Empty when the contract has none.
+    QStringView path() const { return QStringView(haystack).sliced(nameLength + 1, pathLength); }
 
     static ContractSearchText of(const Contract &contract);
 

@@ -15,7 +15,7 @@ constexpr int unbroken = 100000;
 constexpr int scatteredCap = 50000;
 constexpr int pathBehindName = 10000;
 
-bool startsWord(const QString &text, qsizetype at)
+bool startsWord(QStringView text, qsizetype at)
 {
     return at == 0 || !text.at(at - 1).isLetterOrNumber();
 }
@@ -25,7 +25,7 @@ bool startsWord(const QString &text, qsizetype at)
 QuickOpenModel::QuickOpenModel(QObject *parent) : QAbstractListModel(parent)
 {}
 
-int QuickOpenModel::score(const QString &text, const QString &query)
+int QuickOpenModel::score(QStringView text, QStringView query)
 {
     if (query.isEmpty())
         return 0;
@@ -90,9 +90,9 @@ void QuickOpenModel::rank()
     const int rows = m_contracts ? m_contracts->count() : 0;
     for (int row = 0; row < rows; ++row) {
         const ContractSearchText &text = m_contracts->searchText(row);
-        int best = score(text.name, folded);
-        if (!text.path.isEmpty()) {
-            const int path = score(text.path, folded);
+        int best = score(text.name(), folded);
+        if (!text.path().isEmpty()) {
+            const int path = score(text.path(), folded);
             if (path >= 0)
                 best = std::max(best, path > scatteredCap ? path - pathBehindName : path / 2);
         }

@@ -34,7 +34,7 @@ public:
     explicit QuickOpenModel(QObject *parent = nullptr);
 
     // How well query matches text, both folded; higher is better, negative when it does not.
-    static int score(const QString &text, const QString &query);
+    static int score(QStringView text, QStringView query);
 
     ContractListModel *contracts() const { return m_contracts; }
     void setContracts(ContractListModel *contracts);
