@@ -12,7 +12,9 @@
 //  - the longest time the UI thread was held in one piece during a reload, and the heap bytes one
 //    contract costs in the list (its record and its search texts).
 // Frames are not tied to the display's refresh (swap interval 0), so they show the work.
-//   build/bench/editor_bench [runs [scrolls]]
+//   build/bench/editor_bench [runs [scrolls [contracts]]]
+// Without a number of contracts: 10,000 here, then 100,000 in a process of its own, so that its
+// memory figures start from a heap the first run never touched.
 #include "bench/bench_backend.h"
 #include "bench/bench_stats.h"
 #include "bench/contracts_answer.h"
@@ -24,7 +26,9 @@
 #include "editor/vek_editor_page.h"
 #include "ui/fonts.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -245,7 +249,9 @@ int run(int contractCount, int runs, int scrolls)
     frames.arm();
     frames.wait();
 
-    // First load.
+    // First load. The backend's set-up read its contracts here: the heap it left is given back
+    // first, so that what the page adds is not hidden in it.
+    malloc_trim(0);
     const double rssBefore = residentMB();
     const qint64 firstStart = monotonicNs();
     window->setProperty("pageActive", true);
@@ -274,7 +280,8 @@ int run(int contractCount, int runs, int scrolls)
         QList<Contract> records = graphql::readList<Contract>(
             graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts");
         recordsMs.push_back(toMs(monotonicNs() - answerIn));
-        state->contractsModel()->setContracts(std::move(records));
+        // As the page does it: the search texts folded on the thread pool.
+        state->contractsModel()->setRows(vektest::await(ContractRows::folded(std::move(records))));
         frames.arm();
         shownMs.push_back(toMs(frames.wait() - answerIn));
     }
@@ -344,11 +351,20 @@ int main(int argc, char *argv[])
 
     QGuiApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
-    const int scrolls = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 2;
+    const int scrolls = argc > 2 ? std::max(0, QByteArray(argv[2]).toInt()) : 2;
     QQuickStyle::setStyle(QStringLiteral("Material"));
     ui::installFonts();
+    if (argc > 3)
+        return bench::runBenchmark([&] { return run(QByteArray(argv[3]).toInt(), runs, scrolls); });
     return bench::runBenchmark([&] {
-        const int small = run(10000, runs, scrolls);
-        return small ? small : run(100000, std::min(runs, 3), 0);
+        if (const int failed = run(10000, runs, scrolls))
+            return failed;
+        QProcess large;
+        large.setProcessChannelMode(QProcess::ForwardedChannels);
+        large.start(QCoreApplication::applicationFilePath(),
+                    {QString::number(std::min(runs, 3)), QStringLiteral("0"), QStringLiteral("100000")});
+        if (!large.waitForFinished(-1) || large.exitStatus() != QProcess::NormalExit)
+            throw std::runtime_error("the 100,000-contract run did not finish");
+        return large.exitCode();
     });
 }

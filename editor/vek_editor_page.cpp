@@ -10,6 +10,8 @@ namespace vek {
 VekEditorPageState::VekEditorPageState(QObject *parent)
     : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this), m_quickOpen(this)
 {
+    // Ranked only while the palette is open.
+    m_quickOpen.setActive(false);
     m_quickOpen.setContracts(&m_contracts);
 }
 

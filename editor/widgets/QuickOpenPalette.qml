@@ -42,13 +42,18 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 12
 
-    // Every opening starts from nothing typed, and none keeps its words once closed.
-    onAboutToShow: palette.results.query = ""
+    // Every opening starts from nothing typed, and none keeps its words once closed. The results
+    // follow the list only while the palette is open.
+    onAboutToShow: {
+        palette.results.query = "";
+        palette.results.active = true;
+    }
     onOpened: queryField.input.forceActiveFocus(Qt.PopupFocusReason)
     onClosed: {
         const result = palette._result;
         palette._result = null;
         palette.results.query = "";
+        palette.results.active = false;
         palette.finished(result);
     }
 

@@ -1,5 +1,7 @@
 #include "editor/widgets/contract_list_view.h"
 
+#include <QThreadPool>
+
 namespace vek {
 
 ContractListModel::ContractListModel(QObject *parent) : QAbstractListModel(parent)
@@ -28,10 +30,13 @@ void ContractListModel::setRows(ContractRows rows)
     Q_ASSERT(rows.contracts.size() == rows.searchTexts.size());
     const bool countChanges = rows.contracts.size() != m_contracts.size();
     beginResetModel();
-    // The old rows are let go after the views have forgotten them.
-    QList<Contract> old = std::exchange(m_contracts, std::move(rows.contracts));
-    QList<ContractSearchText> oldTexts = std::exchange(m_searchTexts, std::move(rows.searchTexts));
+    ContractRows old{std::exchange(m_contracts, std::move(rows.contracts)),
+                     std::exchange(m_searchTexts, std::move(rows.searchTexts))};
     endResetModel();
+    // A large list takes a million frees to let go of: not on the UI thread. Its strings may be
+    // shared with records still in use here, which the atomic reference counts allow.
+    if (old.contracts.size() >= 1000)
+        QThreadPool::globalInstance()->start([old = std::move(old)] {});
     if (countChanges)
         emit countChanged();
 }

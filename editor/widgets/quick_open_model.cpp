@@ -83,8 +83,27 @@ void QuickOpenModel::setQuery(const QString &query)
     emit queryChanged();
 }
 
+void QuickOpenModel::setActive(bool active)
+{
+    if (active == m_active)
+        return;
+    m_active = active;
+    rank();
+    emit activeChanged();
+}
+
 void QuickOpenModel::rank()
 {
+    if (!m_active) {
+        if (m_rows.isEmpty() && m_matchCount == 0)
+            return;
+        beginResetModel();
+        m_rows.clear();
+        m_matchCount = 0;
+        endResetModel();
+        emit resultsChanged();
+        return;
+    }
     const QString folded = foldForSearch(m_query).simplified();
     std::vector<std::pair<int, int>> matches; // (score, row)
     const int rows = m_contracts ? m_contracts->count() : 0;

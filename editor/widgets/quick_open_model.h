@@ -22,6 +22,9 @@ class QuickOpenModel : public QAbstractListModel
     QML_ELEMENT
     Q_PROPERTY(vek::ContractListModel *contracts READ contracts WRITE setContracts NOTIFY contractsChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // Whether the results follow the list. An inactive model holds none and ranks nothing, so a
+    // palette that is closed costs nothing when a hundred thousand contracts load.
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     // Results shown, and contracts that match (more than shown when the limit cut the list).
     Q_PROPERTY(int count READ count NOTIFY resultsChanged)
     Q_PROPERTY(int matchCount READ matchCount NOTIFY resultsChanged)
@@ -40,6 +43,8 @@ public:
     void setContracts(ContractListModel *contracts);
     const QString &query() const { return m_query; }
     void setQuery(const QString &query);
+    bool active() const { return m_active; }
+    void setActive(bool active);
     int count() const { return int(m_rows.size()); }
     int matchCount() const { return m_matchCount; }
 
@@ -53,6 +58,7 @@ public:
 signals:
     void contractsChanged();
     void queryChanged();
+    void activeChanged();
     void resultsChanged();
 
 private:
@@ -60,6 +66,7 @@ private:
     QString m_query;
     QList<int> m_rows; // rows of the list model, best first
     int m_matchCount = 0;
+    bool m_active = true;
 
     void rank();
 };
