@@ -89,8 +89,9 @@ ApplicationWindow {
         reuseItems: true
         delegate: ItemDelegate {
             required property string name
+            required property string pathOrOperation
             width: ListView.view.width
-            text: name
+            text: name + "\n" + pathOrOperation
         }
     }
 }
@@ -313,7 +314,8 @@ int run(int contractCount, int runs, int scrolls)
     if (scrolls == 0)
         return 0;
 
-    // Scrolling, the page's list and the floor list in the same place, alternating.
+    // Scrolling, the page's list and the floor list in the same place, alternating, the rest of the
+    // page on screen for both: every frame draws the whole window, so only the lists may differ.
     auto *list = page->findChild<QQuickItem *>(QStringLiteral("contractList"));
     auto *bare = window->property("bareList").value<QQuickItem *>();
     if (!list || !bare)
@@ -324,10 +326,10 @@ int run(int contractCount, int runs, int scrolls)
     bare->setProperty("model", QVariant::fromValue(static_cast<QObject *>(state->contractsModel())));
     std::vector<Scroll> pageScrolls, bareScrolls;
     for (int i = 0; i < scrolls; ++i) {
-        page->setVisible(true);
+        list->setVisible(true);
         bare->setVisible(false);
         pageScrolls.push_back(scrollThrough(list, frames));
-        page->setVisible(false);
+        list->setVisible(false);
         bare->setVisible(true);
         bareScrolls.push_back(scrollThrough(bare, frames));
     }

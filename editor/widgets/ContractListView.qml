@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Layouts
 import Vek.Ui
 import Vek.Editor
 
@@ -48,6 +47,8 @@ Item {
             list.positionViewAtIndex(row, ListView.Contain);
     }
 
+    // A small tag after the name. Placed by hand, not by a layout: rows are rebound on every
+    // frame of a scroll, and layouts would add a pass of their own each time.
     component Badge: Label {
         id: badge
 
@@ -61,8 +62,7 @@ Item {
         rightPadding: 6
         topPadding: 2
         bottomPadding: 2
-        Layout.leftMargin: 6
-        Layout.alignment: Qt.AlignVCenter
+        textFormat: Text.PlainText
         background: Rectangle {
             radius: 3
             color: badge.fill
@@ -234,56 +234,68 @@ Item {
                 opacity: row.selected ? 1 : 0.5
             }
 
-            contentItem: RowLayout {
-                spacing: 12
+            // Positions are worked out here rather than by layouts: a scroll rebinds a page of
+            // rows per frame, and this keeps each to one pass of text layout.
+            contentItem: Item {
+                implicitHeight: title.height + (row.hasPath ? 2 + subtitle.height : 0)
 
                 MaterialIcon {
+                    id: kindIcon
+
                     glyph: row.graphql ? Icons.hub : Icons.http
                     size: 18
                     color: Theme.dimmedText
-                    Layout.alignment: Qt.AlignVCenter
+                    width: 18
+                    anchors.verticalCenter: parent.verticalCenter
                 }
 
-                ColumnLayout {
-                    spacing: 2
-                    Layout.fillWidth: true
+                Label {
+                    id: title
 
-                    RowLayout {
-                        spacing: 0
-                        Layout.fillWidth: true
+                    x: kindIcon.width + 12
+                    width: parent.width - x - badges.width
+                    text: row.name
+                    textFormat: Text.PlainText
+                    color: Theme.text
+                    wrapMode: Text.Wrap
+                }
 
-                        Label {
-                            text: row.name
-                            textFormat: Text.PlainText
-                            color: Theme.text
-                            wrapMode: Text.Wrap
-                            Layout.fillWidth: true
-                        }
-                        Badge {
-                            visible: row.common
-                            text: "🌐 COMUM"
-                            tint: Theme.teal
-                            fill: Theme.tealTint
-                        }
-                        Badge {
-                            visible: row.sourceBadge.length > 0
-                            text: row.sourceBadge
-                            textFormat: Text.PlainText
-                            tint: Theme.accent
-                            fill: Theme.accentTint
-                        }
+                Row {
+                    id: badges
+
+                    // Centred on the name's first line.
+                    y: Math.max(0, (title.implicitHeight / Math.max(1, title.lineCount) - height) / 2)
+                    anchors.right: parent.right
+                    spacing: 6
+                    leftPadding: row.common || row.sourceBadge.length > 0 ? 6 : 0
+
+                    Badge {
+                        visible: row.common
+                        text: "🌐 COMUM"
+                        tint: Theme.teal
+                        fill: Theme.tealTint
                     }
-
-                    Label {
-                        visible: row.hasPath
-                        text: row.pathOrOperation
-                        textFormat: Text.PlainText
-                        color: Theme.dimmedText
-                        font.pixelSize: 12
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        Layout.fillWidth: true
+                    Badge {
+                        visible: row.sourceBadge.length > 0
+                        text: row.sourceBadge
+                        tint: Theme.accent
+                        fill: Theme.accentTint
                     }
+                }
+
+                Label {
+                    id: subtitle
+
+                    x: title.x
+                    y: title.height + 2
+                    width: parent.width - x
+                    visible: row.hasPath
+                    text: row.pathOrOperation
+                    textFormat: Text.PlainText
+                    color: Theme.dimmedText
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
             }
 

@@ -2,9 +2,14 @@
 
 #include "editor/widgets/contract_list_view.h"
 
+#include <algorithm>
+#include <array>
+
 namespace vek {
 
-QString foldForSearch(const QString &text)
+namespace {
+
+QString foldedByNormalising(const QString &text)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
     QString kept;
@@ -20,6 +25,35 @@ QString foldForSearch(const QString &text)
         }
     }
     return kept.toCaseFolded();
+}
+
+// Latin-1 holds no combining marks, so a Latin-1 text decomposes, loses its marks and folds its
+// case one character at a time: each character's fold, worked out once, is all it takes. Most
+// names and paths are Latin-1, and normalising costs far more than a table.
+const std::array<QString, 256> &latin1Folds()
+{
+    static const std::array<QString, 256> folds = [] {
+        std::array<QString, 256> table;
+        for (char16_t c = 0; c < 256; ++c)
+            table[c] = foldedByNormalising(QString(QChar(c)));
+        return table;
+    }();
+    return folds;
+}
+
+} // namespace
+
+QString foldForSearch(const QString &text)
+{
+    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
+    if (!latin1)
+        return foldedByNormalising(text);
+    const std::array<QString, 256> &folds = latin1Folds();
+    QString folded;
+    folded.reserve(text.size());
+    for (const QChar c : text)
+        folded.append(folds[c.unicode()]);
+    return folded;
 }
 
 QStringList foldedSearchTerms(const QString &query)

@@ -87,6 +87,21 @@ private slots:
         QCOMPARE(vek::foldForSearch(text), folded);
     }
 
+    // Latin-1 texts fold through a table of each character's fold; a character from beyond
+    // Latin-1 sends the whole text through normalisation. Both must give the same for every
+    // Latin-1 character, alone and next to its neighbours.
+    void latin1FoldsAsNormalisationDoes()
+    {
+        const QString beyond = QStringLiteral("€"); // €, which folds to itself
+        QString all;
+        for (char16_t c = 0; c < 256; ++c) {
+            const QString one(QChar{c});
+            QCOMPARE(vek::foldForSearch(one) + beyond, vek::foldForSearch(one + beyond));
+            all.append(one);
+        }
+        QCOMPARE(vek::foldForSearch(all) + beyond, vek::foldForSearch(all + beyond));
+    }
+
     void filterMatchesEveryWordInNamePathKindOrSource_data()
     {
         QTest::addColumn<QString>("filter");
