@@ -28,6 +28,11 @@ QByteArray iconFontData()
 
 void installFonts()
 {
+    // A font added before the database has read the installed ones loses to an installed font of
+    // the same family and style: the system's Material Icons (a WOFF2, which FreeType unpacks in
+    // every thread that draws an icon) would be drawn instead of the embedded one. The first text
+    // reads them anyway; read first, the embedded font is registered last and wins.
+    (void)QFontDatabase::families();
     if (QFontDatabase::addApplicationFontFromData(iconFontData()) < 0)
         qWarning("Could not load the embedded Material Icons font; icons will show as text");
 
