@@ -86,7 +86,7 @@ QtObject {
 
     // The stack makes (and owns) the component from a URL given as a string.
     function _workspaceListSource() {
-        return navigator.workspaceList.toString();
+        return String(navigator.workspaceList);
     }
 
     function _workspaceListArguments() {

@@ -22,7 +22,7 @@ Page {
 
         // Both pages by file: each is compiled when first opened, the home page with the editor's
         // module, which nothing before it needs.
-        onAddWorkspaceRequested: page.navigator.push(page, Qt.resolvedUrl("AddWorkspaceScreen.qml").toString(), {
+        onAddWorkspaceRequested: page.navigator.push(page, String(Qt.resolvedUrl("AddWorkspaceScreen.qml")), {
                 store: page.store,
                 navigator: page.navigator
             }, result => list.addWorkspaceClosed(result))
@@ -30,7 +30,7 @@ Page {
                 workspace: workspace,
                 varnholtKey: varnholtKey
             }, result => list.loginDialogClosed(workspace, result))
-        onHomeRequested: (client, session) => page.navigator.push(page, Qt.resolvedUrl("VekHomeScreen.qml").toString(), {
+        onHomeRequested: (client, session) => page.navigator.push(page, String(Qt.resolvedUrl("VekHomeScreen.qml")), {
                 navigator: page.navigator,
                 client: client,
                 session: session
