@@ -39,12 +39,8 @@ ApplicationWindow {
         id: pageNavigator
 
         stack: pages
-        workspaceList: Component {
-            WorkspaceListScreen {
-                store: window.store
-                navigator: pageNavigator
-            }
-        }
+        workspaceList: Qt.resolvedUrl("screens/WorkspaceListScreen.qml")
+        workspaceListProperties: ({ store: window.store })
     }
 
     SnackBarHost {

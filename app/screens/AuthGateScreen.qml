@@ -17,7 +17,7 @@ Page {
     AuthGateState {
         id: gate
         store: page.store
-        onWorkspaceListRequested: page.navigator.replace(page, page.navigator.workspaceList)
+        onWorkspaceListRequested: page.navigator.replaceWithWorkspaceList(page)
     }
 
     BusyIndicator {

@@ -13,8 +13,11 @@ QtObject {
     id: navigator
 
     required property T.StackView stack
-    // The page everything returns to: the workspace list.
-    property Component workspaceList
+    // The page everything returns to, the workspace list: its file and what it is made with besides
+    // this navigator. A file rather than a Component, so that the list and every screen it leads to
+    // are compiled when first shown and starting the application compiles the sign-in gate alone.
+    property url workspaceList
+    property var workspaceListProperties: ({})
 
     // Pages pushed with a callback that has not been answered yet: [{ page, done }].
     property var _waiting: []
@@ -70,6 +73,24 @@ QtObject {
             return null;
         navigator._waiting = [];
         return navigator.stack.replace(null, component, properties || {});
+    }
+
+    // replace and resetTo with a new workspace list as the page.
+    function replaceWithWorkspaceList(from) {
+        return navigator.replace(from, navigator._workspaceListSource(), navigator._workspaceListArguments());
+    }
+
+    function resetToWorkspaceList(from) {
+        return navigator.resetTo(from, navigator._workspaceListSource(), navigator._workspaceListArguments());
+    }
+
+    // The stack makes (and owns) the component from a URL given as a string.
+    function _workspaceListSource() {
+        return String(navigator.workspaceList);
+    }
+
+    function _workspaceListArguments() {
+        return Object.assign({ navigator: navigator }, navigator.workspaceListProperties);
     }
 
     // Opens a FormDialog over `owner` with Dialogs.open. done runs once with the dialog's result

@@ -42,7 +42,7 @@ Page {
         IconButton {
             glyph: Icons.logout
             tip: "Sair"
-            onClicked: page.navigator.resetTo(page, page.navigator.workspaceList)
+            onClicked: page.navigator.resetToWorkspaceList(page)
         }
     }
 

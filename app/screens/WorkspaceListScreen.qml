@@ -20,12 +20,18 @@ Page {
 
         store: page.store
 
-        onAddWorkspaceRequested: page.navigator.push(page, addWorkspacePage, {}, result => list.addWorkspaceClosed(result))
+        // Both pages by file: each is compiled when first opened, the home page with the editor's
+        // module, which nothing before it needs.
+        onAddWorkspaceRequested: page.navigator.push(page, String(Qt.resolvedUrl("AddWorkspaceScreen.qml")), {
+                store: page.store,
+                navigator: page.navigator
+            }, result => list.addWorkspaceClosed(result))
         onLoginDialogRequested: (workspace, varnholtKey) => page.navigator.openDialog(page, loginDialog, {
                 workspace: workspace,
                 varnholtKey: varnholtKey
             }, result => list.loginDialogClosed(workspace, result))
-        onHomeRequested: (client, session) => page.navigator.push(page, homePage, {
+        onHomeRequested: (client, session) => page.navigator.push(page, String(Qt.resolvedUrl("VekHomeScreen.qml")), {
+                navigator: page.navigator,
                 client: client,
                 session: session
             })
@@ -184,23 +190,6 @@ Page {
         onClicked: list.connect(tile.workspace)
         Accessible.name: name
         Accessible.onPressAction: tile.clicked()
-    }
-
-    Component {
-        id: addWorkspacePage
-
-        AddWorkspaceScreen {
-            store: page.store
-            navigator: page.navigator
-        }
-    }
-
-    Component {
-        id: homePage
-
-        VekHomeScreen {
-            navigator: page.navigator
-        }
     }
 
     Component {
