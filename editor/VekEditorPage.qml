@@ -26,6 +26,8 @@ Item {
                 contractId: contractId,
                 existing: existing
             }, (record) => pageState.finishExampleForm(record))
+        // The run's own summary again, now with a way to see what it changed.
+        onSyncChangesFound: (summary) => SnackBar.showWithAction(summary, "Ver", page.openSyncChanges)
     }
 
     Component.onCompleted: pageState.start()
@@ -204,6 +206,15 @@ Item {
     // pick is selected and scrolled to in the list.
     property Popup _quickOpen: null
 
+    // Selects a contract picked outside the list (the palette, the changes sheet) and scrolls the
+    // list to it, clearing a filter that hides it. Nothing for null: the pick was abandoned.
+    function goToContract(contract) {
+        if (!contract)
+            return;
+        pageState.selectContract(contract);
+        contractList.reveal(contract.id);
+    }
+
     function openQuickOpen() {
         if (page._quickOpen)
             return;
@@ -211,10 +222,22 @@ Item {
                 results: pageState.quickOpen
             }, (contract) => {
                 page._quickOpen = null;
-                if (!contract)
-                    return;
-                pageState.selectContract(contract);
-                contractList.reveal(contract.id);
+                page.goToContract(contract);
+            });
+    }
+
+    // What the last synchronisation run changed, each contract a link to it in the list.
+    // A Dialog, which is no Popup of the style's: held as the object it is.
+    property QtObject _syncChanges: null
+
+    function openSyncChanges() {
+        if (page._syncChanges)
+            return;
+        page._syncChanges = Dialogs.open(syncChangesSheet, page, {
+                changes: pageState.syncChanges
+            }, (contract) => {
+                page._syncChanges = null;
+                page.goToContract(contract);
             });
     }
 
@@ -232,6 +255,11 @@ Item {
     Component {
         id: quickOpen
         QuickOpenPalette {}
+    }
+
+    Component {
+        id: syncChangesSheet
+        SyncChangesSheet {}
     }
 
     Component {

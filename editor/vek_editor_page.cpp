@@ -4,11 +4,13 @@
 #include "editor/widgets/record_variants.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vek {
 
 VekEditorPageState::VekEditorPageState(QObject *parent)
-    : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this), m_quickOpen(this)
+    : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this), m_quickOpen(this),
+      m_syncChanges(this)
 {
     // Ranked only while the palette is open.
     m_quickOpen.setActive(false);
@@ -45,6 +47,17 @@ void VekEditorPageState::loadContracts()
     runLoadContracts();
 }
 
+void VekEditorPageState::reloadAfterSync(quint64 scopeChoice, const QString &summary)
+{
+    if (scopeChoice == m_scopeChoice) {
+        // A baseline still waiting belongs to an earlier run whose reload this one overtakes: it
+        // predates both runs, so the comparison covers both, under the latest summary.
+        QList<Contract> before = m_syncBaseline ? std::move(m_syncBaseline->contracts) : contracts();
+        m_syncBaseline = SyncBaseline{std::move(before), summary};
+    }
+    loadContracts();
+}
+
 void VekEditorPageState::selectProject(const QVariant &value)
 {
     selectProject(value.typeId() == QMetaType::QString ? std::optional<QString>(value.toString())
@@ -56,6 +69,11 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
     // Not compared with the current value: choosing the same entry again is how the user
     // clears the selection and refreshes the list.
     m_selectedProjectId = std::move(projectId);
+    ++m_scopeChoice;
+    // What a run changed belongs to the scope it ran in.
+    m_syncBaseline.reset();
+    m_syncChanges.setChanges({});
+    m_contracts.setNewIds({});
     clearSelection();
     // Another scope is another list: words typed for the last one would hide its contracts
     // without a reason the user can see. A reload of the same scope keeps them.
@@ -254,16 +272,39 @@ QCoro::Task<> VekEditorPageState::runLoadContracts()
     });
     const bool global = m_selectedProjectId == globalScope;
     const std::optional<QString> projectId = global ? std::nullopt : m_selectedProjectId;
+    const auto report = [load](VekEditorPageState &page, const QString &text) {
+        // A run whose reload failed has nothing to compare: its changes are not on show.
+        if (load == page.m_contractLoad)
+            page.m_syncBaseline.reset();
+        page.setError(text);
+    };
     std::optional<QList<Contract>> contracts =
-        co_await guardedCall(this, m_client.getContracts(projectId, global), &VekEditorPageState::setError);
+        co_await guardedCall(this, m_client.getContracts(projectId, global), report);
     // A failed load keeps the list it would have replaced.
     if (!contracts || load != m_contractLoad)
         co_return;
-    std::optional<ContractRows> rows =
-        co_await guardedCall(this, ContractRows::folded(std::move(*contracts)), &VekEditorPageState::setError);
+    std::optional<ContractRows> rows = co_await guardedCall(this, ContractRows::folded(std::move(*contracts)), report);
     if (!rows || load != m_contractLoad)
         co_return;
+    std::optional<SyncBaseline> baseline = std::exchange(m_syncBaseline, std::nullopt);
     m_contracts.setRows(std::move(*rows));
+    if (baseline)
+        applySyncBaseline(baseline->contracts, baseline->summary);
+}
+
+void VekEditorPageState::applySyncBaseline(const QList<Contract> &before, const QString &summary)
+{
+    ContractChanges changes = ContractChanges::between(before, contracts());
+    // Lists that are alike offer nothing to look at: the run's summary stands alone, and the
+    // sheet keeps what an earlier run of this scope changed.
+    if (changes.isEmpty())
+        return;
+    QSet<QString> newIds = m_contracts.newIds();
+    for (const Contract &contract : std::as_const(changes.created))
+        newIds.insert(contract.id);
+    m_contracts.setNewIds(std::move(newIds));
+    m_syncChanges.setChanges(std::move(changes));
+    emit syncChangesFound(summary);
 }
 
 QCoro::Task<> VekEditorPageState::runLoadExamples(quint64 selection, QString contractId)

@@ -4,6 +4,7 @@
 #include "editor/models/contract.h"
 #include "editor/models/contract_example.h"
 #include "editor/models/vek_project.h"
+#include "editor/widgets/contract_changes_model.h"
 #include "editor/widgets/contract_filter_model.h"
 #include "editor/widgets/contract_list_view.h"
 #include "editor/widgets/quick_open_model.h"
@@ -50,6 +51,9 @@ class VekEditorPageState : public QObject
     Q_PROPERTY(vek::ContractFilterModel *filteredContracts READ filteredContracts CONSTANT)
     // The quick-open palette's results over the whole list.
     Q_PROPERTY(vek::QuickOpenModel *quickOpen READ quickOpen CONSTANT)
+    // What the last synchronisation run changed in the scope's list, for the changes sheet; empty
+    // again once another scope is chosen.
+    Q_PROPERTY(vek::ContractChangesModel *syncChanges READ syncChanges CONSTANT)
     // A contract value, or undefined.
     Q_PROPERTY(QVariant selectedContract READ selectedContractForQml NOTIFY selectedContractChanged)
     Q_PROPERTY(QVariant selectedContractId READ selectedContractIdForQml NOTIFY selectedContractChanged)
@@ -81,6 +85,14 @@ public:
 
     Q_INVOKABLE void loadProjects();
     Q_INVOKABLE void loadContracts();
+    // Each choice of a scope, the same one again included, gets a new number: what was started
+    // under an earlier one no longer describes the list on show.
+    quint64 scopeChoice() const { return m_scopeChoice; }
+    // The reload after a successful synchronisation run, started under scopeChoice: when the
+    // scope is still the one chosen then, the list on show now is compared with the one the
+    // reload brings, and syncChangesFound(summary) reports what differs. A reload that fails, or
+    // one that another load overtakes, compares nothing; the load that overtakes it does.
+    void reloadAfterSync(quint64 scopeChoice, const QString &summary);
     // value: a project id, globalScope, or null/undefined.
     Q_INVOKABLE void selectProject(const QVariant &value);
     void selectProject(std::optional<QString> projectId);
@@ -107,6 +119,7 @@ public:
     ContractListModel *contractsModel() { return &m_contracts; }
     ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
     QuickOpenModel *quickOpen() { return &m_quickOpen; }
+    ContractChangesModel *syncChanges() { return &m_syncChanges; }
     const QList<Contract> &contracts() const { return m_contracts.contracts(); }
     const std::optional<Contract> &selectedContract() const { return m_selectedContract; }
     bool hasSelectedContract() const { return m_selectedContract.has_value(); }
@@ -126,6 +139,10 @@ signals:
     void loadingContractsChanged();
     void loadingExamplesChanged();
     void errorChanged();
+
+    // A reload after a run found changes (now in syncChanges); summary: the run's own account.
+    // Not emitted when the lists are alike.
+    void syncChangesFound(const QString &summary);
 
     // existing: the contract to edit, or undefined for a new one. Offer the page's projects.
     void contractFormRequested(const QVariant &existing);
@@ -158,6 +175,7 @@ private:
 
     QCoro::Task<> runLoadProjects();
     QCoro::Task<> runLoadContracts();
+    void applySyncBaseline(const QList<Contract> &before, const QString &summary);
     QCoro::Task<> runLoadExamples(quint64 selection, QString contractId);
     QCoro::Task<> runCreateContract(Contract record);
     QCoro::Task<> runUpdateContract(Contract existing, Contract record);
@@ -174,6 +192,7 @@ private:
     ContractListModel m_contracts;
     ContractFilterModel m_filteredContracts; // over m_contracts, so declared after it
     QuickOpenModel m_quickOpen;
+    ContractChangesModel m_syncChanges;
     std::optional<Contract> m_selectedContract;
     QList<ContractExample> m_examples;
     bool m_loadingContracts = true;
@@ -182,6 +201,16 @@ private:
 
     // Serial of the latest contract load: only its answer may replace the list.
     quint64 m_contractLoad = 0;
+    quint64 m_scopeChoice = 0;
+    // The list as it was on show when a run's reload started, and that run's summary: the next
+    // load of the same scope to succeed is compared with it. Dropped with the scope, and by a
+    // failing load.
+    struct SyncBaseline
+    {
+        QList<Contract> contracts;
+        QString summary;
+    };
+    std::optional<SyncBaseline> m_syncBaseline;
     // Serial of the current selection: bumped whenever a contract is selected (again) or the
     // selection is cleared. The examples on show belong to it, and only answers to requests
     // started under it may change them.

@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <functional>
 
 using namespace vek::app;
 using namespace vek::test;
@@ -71,6 +72,25 @@ public:
         if (!QTest::qWaitFor([&] { return (item = findByAccessibleName(m_window, name)) != nullptr; }, patience))
             throw Stuck{name};
         return item;
+    }
+
+    // Waits for an item for which pred holds; what names it when it never comes.
+    QQuickItem *waitUntil(const std::function<bool(QQuickItem *)> &pred, const QString &what)
+    {
+        QQuickItem *item = nullptr;
+        if (!QTest::qWaitFor([&] { return (item = findItem(m_window, pred)) != nullptr; }, patience))
+            throw Stuck{what};
+        return item;
+    }
+
+    // A key to the window as the user types it; shortcuts reach the active window only.
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        settle();
+        m_window->requestActivate();
+        if (!QTest::qWaitForWindowActive(m_window))
+            throw Stuck{QStringLiteral("the window to be active")};
+        pressKey(m_window, key, modifiers);
     }
 
     void press(const QString &name)
@@ -151,6 +171,21 @@ void walk(Tour &tour, const DevBackend &backend)
     tour.waitFor(QStringLiteral("Editar contrato"));
     tour.save(QStringLiteral("editor.png"));
 
+    // The list narrowed by its filter, with the count of rows it shows; emptied again after.
+    tour.fill(QStringLiteral("Filtrar contratos"), QStringLiteral("pedido"));
+    tour.waitUntil([](QQuickItem *item) {
+        return accessibleDescription(item) == QStringLiteral("Contratos mostrados pelo filtro");
+    }, QStringLiteral("the filter's count"));
+    tour.save(QStringLiteral("filter.png"));
+    tour.fill(QStringLiteral("Filtrar contratos"), QString());
+
+    // The quick-open palette with a part of a name typed, then left with Escape.
+    tour.key(Qt::Key_K, Qt::ControlModifier);
+    tour.fill(QStringLiteral("Nome ou caminho do contrato"), QStringLiteral("pedido"));
+    tour.waitFor(QStringLiteral("Contratos encontrados"));
+    tour.save(QStringLiteral("quick-open.png"));
+    tour.key(Qt::Key_Escape);
+
     // The contract form, opened on the selected contract, then left with nothing.
     tour.press(QStringLiteral("Editar contrato"));
     tour.waitFor(QStringLiteral("Nome do contrato"));
@@ -179,6 +214,14 @@ void walk(Tour &tour, const DevBackend &backend)
         throw Stuck{QStringLiteral("the summary of the run")};
     tour.waitFor(QStringLiteral("Query.projects"));
     tour.save(QStringLiteral("sync-panel.png"));
+
+    // What the run changed, from the snack bar's "Ver"; left with Escape, so the editor is held
+    // as it was.
+    tour.press(QStringLiteral("Ver"));
+    tour.waitFor(QStringLiteral("Mudanças da sincronização"));
+    tour.save(QStringLiteral("sync-changes.png"));
+    tour.key(Qt::Key_Escape);
+    tour.settle();
 }
 
 } // namespace

@@ -214,6 +214,7 @@ Item {
             required property string sourceBadge
             required property string pathOrOperation
             required property bool hasPath
+            required property bool isNew
 
             readonly property bool selected: contractId === root.selectedContractId
             // Set while the row waits in the view's pool for reuse: it keeps its last values and
@@ -267,8 +268,14 @@ Item {
                     y: Math.max(0, (title.implicitHeight / Math.max(1, title.lineCount) - height) / 2)
                     anchors.right: parent.right
                     spacing: 6
-                    leftPadding: row.common || row.sourceBadge.length > 0 ? 6 : 0
+                    leftPadding: row.isNew || row.common || row.sourceBadge.length > 0 ? 6 : 0
 
+                    Badge {
+                        visible: row.isNew
+                        text: "NOVO"
+                        tint: Theme.primaryForeground
+                        fill: Theme.primary
+                    }
                     Badge {
                         visible: row.common
                         text: "🌐 COMUM"

@@ -83,6 +83,15 @@ void ContractListModel::removeById(const QString &id)
         emit countChanged();
 }
 
+void ContractListModel::setNewIds(QSet<QString> ids)
+{
+    if (ids == m_newIds)
+        return;
+    m_newIds = std::move(ids);
+    if (!m_contracts.isEmpty())
+        emit dataChanged(index(0), index(count() - 1), {NewRole});
+}
+
 int ContractListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : count();
@@ -111,6 +120,8 @@ QVariant ContractListModel::data(const QModelIndex &index, int role) const
         return contract.pathOrOperation.value_or(QString());
     case HasPathRole:
         return contract.pathOrOperation.has_value();
+    case NewRole:
+        return m_newIds.contains(contract.id);
     default:
         return QVariant();
     }
@@ -127,6 +138,7 @@ QHash<int, QByteArray> ContractListModel::roles()
         {ContractRole, "contract"},    {ContractIdRole, "contractId"}, {NameRole, "name"},
         {GraphqlRole, "graphql"},      {CommonRole, "common"},         {SourceBadgeRole, "sourceBadge"},
         {PathRole, "pathOrOperation"}, {HasPathRole, "hasPath"},
+        {NewRole, "isNew"},
     };
 }
 

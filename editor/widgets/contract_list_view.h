@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,6 +32,7 @@ public:
         SourceBadgeRole, // "AUTO", "API" or empty
         PathRole,        // pathOrOperation, empty when none
         HasPathRole,
+        NewRole, // made by a synchronisation since the scope was chosen
     };
     Q_ENUM(Role)
 
@@ -51,6 +53,9 @@ public:
     // Every row whose id equals contract.id takes the new record, in place. False when none did.
     bool replaceById(const Contract &contract);
     void removeById(const QString &id);
+    // The contracts to mark as new, by id; rows come and go without changing it.
+    const QSet<QString> &newIds() const { return m_newIds; }
+    void setNewIds(QSet<QString> ids);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -64,6 +69,7 @@ signals:
 private:
     QList<Contract> m_contracts;
     QList<ContractSearchText> m_searchTexts; // row for row with m_contracts
+    QSet<QString> m_newIds;
 };
 
 } // namespace vek

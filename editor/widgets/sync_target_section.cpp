@@ -121,6 +121,9 @@ QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
     // The page outlives the section: the user may choose another scope and come back before the
     // run answers, and the contracts a successful run made must still reach the page's list.
     const QPointer<VekEditorPageState> page = m_editorPage;
+    // The page compares its list before and after the run only while it shows the scope the run
+    // started in.
+    const quint64 scopeChoice = page ? page->scopeChoice() : 0;
     // The summary names the target as it was when the run started, whatever the reload brings.
     const QString id = target.id;
     const QString name = target.name;
@@ -131,12 +134,13 @@ QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
         co_await reportedCall(this, m_client.runSync(id), &SyncTargetSectionState::setError);
     if (!result)
         co_return;
+    const QString summary = syncRunSummary(name, *result);
     if (self) {
         // The summary waits for the reload, so that the row already shows the run's status when the
         // message appears. A failing reload reports itself and the run goes on.
         co_await loadTask();
         if (self)
-            emit runReported(syncRunSummary(name, *result));
+            emit runReported(summary);
     }
     if (!result->isSuccess())
         co_return;
@@ -144,7 +148,7 @@ QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
         emit synced();
     // Last: the page's reload takes the section away.
     if (page)
-        page->loadContracts();
+        page->reloadAfterSync(scopeChoice, summary);
 }
 
 void SyncTargetSectionState::setError(const QString &text)

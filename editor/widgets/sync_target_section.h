@@ -71,7 +71,8 @@ public:
     // Deletes at once, without a question, and drops the target from the list.
     Q_INVOKABLE void deleteTarget(const vek::SyncTarget &target);
     // Runs a synchronisation of the target, reloads the list and reports the outcome; on success
-    // the editor page reloads its contracts, also when the section is gone by then.
+    // the editor page reloads its contracts, also when the section is gone by then, and compares
+    // them with the list it showed when it still shows the scope the run started in.
     Q_INVOKABLE void sync(const vek::SyncTarget &target);
 
 signals:

@@ -2,6 +2,8 @@
 #include "common/quick_helpers.h"
 
 #include <QAccessible>
+#include <QJSEngine>
+#include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -169,6 +171,38 @@ private slots:
                                   Q_ARG(QVariant, 300));
         QCOMPARE(host->property("text").toString(), QStringLiteral("Segunda"));
         QTRY_VERIFY_WITH_TIMEOUT(!host->property("showing").toBool(), 3000);
+    }
+
+    // A message with an action: its button, named, runs the action once and dismisses the
+    // message; the next message without one shows no button.
+    void snackBarActionRunsOnceAndDismisses()
+    {
+        QObject *snackBar = window->property("snackBar").value<QObject *>();
+        QQuickItem *host = findByObjectName(window, QStringLiteral("host"));
+        // The action counts its runs in an object of the test's.
+        QJSEngine *js = qjsEngine(snackBar);
+        QJSValue counter = js->newObject();
+        counter.setProperty(QStringLiteral("runs"), 0);
+        const QJSValue action =
+            js->evaluate(QStringLiteral("(function (counter) { return () => counter.runs++; })")).call({counter});
+        QVERIFY(action.isCallable());
+        QMetaObject::invokeMethod(snackBar, "showWithAction", Q_ARG(QVariant, QStringLiteral("Feito")),
+                                  Q_ARG(QVariant, QStringLiteral("Ver")), Q_ARG(QVariant, QVariant::fromValue(action)));
+        QVERIFY(host->property("showing").toBool());
+        QCOMPARE(host->property("durationMs").toInt(), snackBar->property("actionDurationMs").toInt());
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findByAccessibleName(window, QStringLiteral("Ver"))));
+        QCOMPARE(accessibleDescription(button), QStringLiteral("Feito"));
+
+        click(button);
+        QCOMPARE(counter.property(QStringLiteral("runs")).toInt(), 1);
+        QVERIFY(!host->property("showing").toBool());
+        QTRY_VERIFY(!findByAccessibleName(window, QStringLiteral("Ver")));
+
+        QMetaObject::invokeMethod(snackBar, "show", Q_ARG(QVariant, QStringLiteral("Outra")),
+                                  Q_ARG(QVariant, QVariant()));
+        QTRY_VERIFY(findByText(window, QStringLiteral("Outra")));
+        QVERIFY(!findByAccessibleName(window, QStringLiteral("Ver")));
     }
 
     void defaultDurationIsFourSeconds()
