@@ -258,14 +258,17 @@ Item {
                     text: row.name
                     textFormat: Text.PlainText
                     color: Theme.text
-                    wrapMode: Text.Wrap
+                    // One line, cut to fit: rows of one height scroll a long list evenly and
+                    // fit more in view. The detail view shows the whole name.
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
                 }
 
                 Row {
                     id: badges
 
-                    // Centred on the name's first line.
-                    y: Math.max(0, (title.implicitHeight / Math.max(1, title.lineCount) - height) / 2)
+                    // Centred on the name's line.
+                    y: Math.max(0, (title.height - height) / 2)
                     anchors.right: parent.right
                     spacing: 6
                     leftPadding: row.isNew || row.common || row.sourceBadge.length > 0 ? 6 : 0
