@@ -7,11 +7,14 @@
 #include "editor/client/graphql_response.h"
 #include "editor/models/contract.h"
 
+#include <simdjson.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -35,10 +38,24 @@ qsizetype parseOnly(const QByteArray &bytes)
     return qsizetype(document["data"]["contracts"].size());
 }
 
+// simdjson's parse alone, into a fresh parser as the client uses one per answer.
+qsizetype simdjsonOnly(const QByteArray &bytes)
+{
+    const simdjson::padded_string text(bytes.constData(), size_t(bytes.size()));
+    simdjson::dom::parser parser;
+    const simdjson::dom::element document = parser.parse(text);
+    return qsizetype(document["data"]["contracts"].get_array().size());
+}
+
+QList<vek::Contract> readContracts(const QByteArray &bytes)
+{
+    const vek::graphql::Answer answer = vek::graphql::readAnswer(200, QByteArrayLiteral("application/json"), bytes);
+    return vek::graphql::readList<vek::Contract>(answer, "contracts");
+}
+
 qsizetype readRecords(const QByteArray &bytes)
 {
-    const Json data = vek::graphql::readResponse(200, QByteArrayLiteral("application/json"), bytes);
-    return vek::graphql::readList<vek::Contract>(data, "contracts").size();
+    return readContracts(bytes).size();
 }
 
 double median(std::vector<double> values)
@@ -75,8 +92,7 @@ int measureMemory(const char *what)
         std::printf("%ld\n", maxRssKiB() - before);
         return document.is_object() ? 0 : 1;
     }
-    const Json data = vek::graphql::readResponse(200, QByteArrayLiteral("application/json"), bytes);
-    const QList<vek::Contract> records = vek::graphql::readList<vek::Contract>(data, "contracts");
+    const QList<vek::Contract> records = readContracts(bytes);
     std::printf("%ld\n", maxRssKiB() - before);
     return records.size() == contractCount ? 0 : 1;
 }
@@ -89,6 +105,23 @@ long memoryInFreshProcess(const char *what)
     if (!child.waitForFinished(120000) || child.exitCode() != 0)
         return -1;
     return child.readAllStandardOutput().trimmed().toLong();
+}
+
+// Bytes the C heap holds in use (glibc's own count, chunk overhead included): QString's data comes
+// from malloc, not operator new, so counting operator new would miss most of a record.
+size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// What one contract costs while the records are held, once everything the reading used is freed.
+double bytesPerContract(const QByteArray &bytes)
+{
+    const size_t before = heapInUse();
+    const QList<vek::Contract> records = readContracts(bytes);
+    const size_t held = heapInUse() - before;
+    return double(held) / double(records.size());
 }
 
 } // namespace
@@ -107,7 +140,7 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::vector<double> parse, records;
+    std::vector<double> parse, records, simdjsonParse;
     QElapsedTimer timer;
     for (int i = 0; i < runs; ++i) {
         timer.start();
@@ -116,14 +149,19 @@ int main(int argc, char **argv)
         timer.start();
         readRecords(bytes);
         records.push_back(timer.nsecsElapsed() / 1e6);
+        timer.start();
+        simdjsonOnly(bytes);
+        simdjsonParse.push_back(timer.nsecsElapsed() / 1e6);
     }
     const double parseMs = median(parse);
     const double recordsMs = median(records);
 
     std::printf("getContracts answer: %d contracts, %.2f MiB\n", contractCount, bytes.size() / 1048576.0);
     std::printf("nlohmann parse alone      median %8.2f ms  (%d runs)\n", parseMs, runs);
+    std::printf("simdjson parse alone      median %8.2f ms\n", median(simdjsonParse));
     std::printf("answer into records       median %8.2f ms  (%.2fx the bare parse; goal <= 3x)\n", recordsMs,
                 recordsMs / parseMs);
+    std::printf("records held: %.0f bytes per contract (glibc in-use heap)\n", bytesPerContract(bytes));
     std::printf("peak memory growth, fresh process: parse %ld KiB, records %ld KiB\n",
                 memoryInFreshProcess("parse"), memoryInFreshProcess("records"));
     return 0;
