@@ -236,7 +236,7 @@ int run(int runs, int scrolls)
 
         const qint64 answerIn = monotonicNs();
         QList<Contract> records = graphql::readList<Contract>(
-            graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts");
+            graphql::readAnswer(200, QByteArrayLiteral("application/json"), answer), "contracts");
         recordsMs.push_back(toMs(monotonicNs() - answerIn));
         state->contractsModel()->setContracts(std::move(records));
         frames.arm();

@@ -33,16 +33,20 @@ QCoro::Task<T> readAnswerAs(RawAnswer raw, Read read)
         std::optional<T> value;
         std::exception_ptr failure;
     };
-    // The job owns what it reads: it runs to its end even when nobody awaits it any more.
-    Outcome outcome = co_await QtConcurrent::run([raw = std::move(raw), read = std::move(read)]() mutable {
-        Outcome done;
-        try {
-            done.value.emplace(read(readAnswer(std::move(raw))));
-        } catch (...) {
-            done.failure = std::current_exception();
-        }
-        return done;
-    });
+    // The job owns what it reads: it runs to its end even when nobody awaits it any more. The
+    // answer goes in as an argument: GCC 12 mishandles a lambda that captures a coroutine's
+    // parameter by move (the parameter keeps the moved bytes and both free them).
+    Outcome outcome = co_await QtConcurrent::run(
+        [](RawAnswer answer, Read reader) {
+            Outcome done;
+            try {
+                done.value.emplace(reader(readAnswer(std::move(answer))));
+            } catch (...) {
+                done.failure = std::current_exception();
+            }
+            return done;
+        },
+        std::move(raw), std::move(read));
     if (outcome.failure)
         std::rethrow_exception(outcome.failure);
     co_return std::move(*outcome.value);

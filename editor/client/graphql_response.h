@@ -103,7 +103,7 @@ template <typename Record> QList<Record> readList(const Answer &answer, const ch
     for (const simdjson::dom::element element : array) {
         if (!element.is_object())
             throw listElementFailure(name, records.size());
-        records.append(Record::fromJson(json::AnswerObject(element, shared)));
+        records.append(Record::fromAnswer(json::AnswerObject(element, shared)));
     }
     return records;
 }
@@ -115,7 +115,7 @@ template <typename Record> Record readObject(const Json &data, const char *name)
 
 template <typename Record> Record readObject(const Answer &answer, const char *name)
 {
-    return Record::fromJson(objectMember(answer, name));
+    return Record::fromAnswer(objectMember(answer, name));
 }
 
 } // namespace vek::graphql

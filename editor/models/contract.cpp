@@ -86,7 +86,7 @@ Contract Contract::fromJson(const nlohmann::ordered_json &object)
     return readContract(object);
 }
 
-Contract Contract::fromJson(const json::AnswerObject &object)
+Contract Contract::fromAnswer(const json::AnswerObject &object)
 {
     return readContract(object);
 }

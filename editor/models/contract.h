@@ -74,7 +74,7 @@ public:
     bool active = true;
 
     static Contract fromJson(const nlohmann::ordered_json &object);
-    static Contract fromJson(const json::AnswerObject &object);
+    static Contract fromAnswer(const json::AnswerObject &object);
     // The ContractInput: never id, corporationId or source; none goes out as null.
     nlohmann::ordered_json toJson() const;
 

@@ -30,7 +30,7 @@ ContractExample ContractExample::fromJson(const nlohmann::ordered_json &object)
     return readContractExample(object);
 }
 
-ContractExample ContractExample::fromJson(const json::AnswerObject &object)
+ContractExample ContractExample::fromAnswer(const json::AnswerObject &object)
 {
     return readContractExample(object);
 }

@@ -38,7 +38,7 @@ public:
     std::optional<qint64> statusCode;
 
     static ContractExample fromJson(const nlohmann::ordered_json &object);
-    static ContractExample fromJson(const json::AnswerObject &object);
+    static ContractExample fromAnswer(const json::AnswerObject &object);
     // The ContractExampleInput: id and contractId travel in variables of their own.
     nlohmann::ordered_json toJson() const;
 

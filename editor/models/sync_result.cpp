@@ -29,7 +29,7 @@ SyncResult SyncResult::fromJson(const nlohmann::ordered_json &object)
     return readSyncResult(object);
 }
 
-SyncResult SyncResult::fromJson(const json::AnswerObject &object)
+SyncResult SyncResult::fromAnswer(const json::AnswerObject &object)
 {
     return readSyncResult(object);
 }

@@ -35,7 +35,7 @@ public:
     std::optional<QString> error;
 
     static SyncResult fromJson(const nlohmann::ordered_json &object);
-    static SyncResult fromJson(const json::AnswerObject &object);
+    static SyncResult fromAnswer(const json::AnswerObject &object);
 
     bool isSuccess() const { return status == QStringLiteral("SUCCESS"); }
 

@@ -52,7 +52,7 @@ SyncTarget SyncTarget::fromJson(const nlohmann::ordered_json &object)
     return readSyncTarget(object);
 }
 
-SyncTarget SyncTarget::fromJson(const json::AnswerObject &object)
+SyncTarget SyncTarget::fromAnswer(const json::AnswerObject &object)
 {
     return readSyncTarget(object);
 }

@@ -23,7 +23,7 @@ VekProject VekProject::fromJson(const nlohmann::ordered_json &object)
     return readVekProject(object);
 }
 
-VekProject VekProject::fromJson(const json::AnswerObject &object)
+VekProject VekProject::fromAnswer(const json::AnswerObject &object)
 {
     return readVekProject(object);
 }

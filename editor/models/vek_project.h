@@ -25,7 +25,7 @@ public:
     QString name;
 
     static VekProject fromJson(const nlohmann::ordered_json &object);
-    static VekProject fromJson(const json::AnswerObject &object);
+    static VekProject fromAnswer(const json::AnswerObject &object);
 
     bool operator==(const VekProject &) const = default;
 

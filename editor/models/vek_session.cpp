@@ -30,7 +30,7 @@ VekSession VekSession::fromJson(const nlohmann::ordered_json &object)
     return readVekSession(object);
 }
 
-VekSession VekSession::fromJson(const json::AnswerObject &object)
+VekSession VekSession::fromAnswer(const json::AnswerObject &object)
 {
     return readVekSession(object);
 }

@@ -34,7 +34,7 @@ public:
     std::optional<QString> avatarUrl;
 
     static VekSession fromJson(const nlohmann::ordered_json &object);
-    static VekSession fromJson(const json::AnswerObject &object);
+    static VekSession fromAnswer(const json::AnswerObject &object);
 
     bool operator==(const VekSession &) const = default;
 
