@@ -202,6 +202,7 @@ struct UiThreadLoad
 {
     double totalMs = 0;
     double longestGapMs = 0;
+    double longestGapEndMs = 0;
     qsizetype contracts = 0;
 };
 
@@ -223,6 +224,8 @@ UiThreadLoad fetchWatchingUiThread(const QByteArray &contentType, const QByteArr
     ticks.setInterval(0);
     QObject::connect(&ticks, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
+        if ((now - lastTick) / 1e6 > load.longestGapMs)
+            load.longestGapEndMs = now / 1e6;
         load.longestGapMs = std::max(load.longestGapMs, (now - lastTick) / 1e6);
         lastTick = now;
     });
@@ -234,6 +237,8 @@ UiThreadLoad fetchWatchingUiThread(const QByteArray &contentType, const QByteArr
         load.contracts = contracts.size();
         load.totalMs = clock.nsecsElapsed() / 1e6;
         // The last stretch, up to the records in hand.
+        if ((clock.nsecsElapsed() - lastTick) / 1e6 > load.longestGapMs)
+            load.longestGapEndMs = load.totalMs;
         load.longestGapMs = std::max(load.longestGapMs, (clock.nsecsElapsed() - lastTick) / 1e6);
         loop.quit();
     };
@@ -291,8 +296,9 @@ int main(int argc, char **argv)
             return 1;
         }
         std::printf("VekClient, %d contracts (%.1f MB): request to records %.0f ms, longest UI-thread stretch "
-                    "%.1f ms; Latin-1: %.0f ms, %.1f ms\n",
-                    count, body.size() / 1e6, utf8.totalMs, utf8.longestGapMs, decoded.totalMs, decoded.longestGapMs);
+                    "%.1f ms (ending at %.0f ms); Latin-1: %.0f ms, %.1f ms (ending at %.0f ms)\n",
+                    count, body.size() / 1e6, utf8.totalMs, utf8.longestGapMs, utf8.longestGapEndMs, decoded.totalMs,
+                    decoded.longestGapMs, decoded.longestGapEndMs);
         if (count == 100000)
             vek::bench::verdict("longest UI-thread stretch, 100,000 contracts", std::max(utf8.longestGapMs, decoded.longestGapMs), " ms", 50);
     }

@@ -222,12 +222,19 @@ QCoro::Task<graphql::RawAnswer> VekClient::post(VekClient client, QString query,
     auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
     const OwnedReply reply(http->post(request, payload));
     payload->attachTo(reply.get());
+    // The body is taken as it arrives, a chunk at a time: reading a large answer in one go once it
+    // is complete would stop the UI thread for the copy (tens of milliseconds at tens of MB).
+    QByteArray answer;
+    const QMetaObject::Connection gather = QObject::connect(
+        reply.get(), &QIODevice::readyRead, reply.get(), [&answer, r = reply.get()] { answer.append(r->readAll()); });
     co_await reply.get();
+    QObject::disconnect(gather);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw TransportFailure(transportFailureText(*reply.get()));
-    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), reply->readAll()};
+    answer.append(reply->readAll());
+    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), std::move(answer)};
 }
 
 template <typename Record>
