@@ -22,6 +22,7 @@
 #include "bench/frame_watch.h"
 #include "bench/ui_gap_watch.h"
 #include "common/await.h"
+#include "editor/client/answer_reading.h"
 #include "editor/client/graphql_response.h"
 #include "editor/vek_editor_page.h"
 #include "ui/fonts.h"
@@ -218,7 +219,7 @@ double bytesPerListedContract(const QByteArray &answer, int contractCount)
     const double before = heapInUse();
     ContractListModel model;
     model.setContracts(graphql::readList<Contract>(
-        graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts"));
+        graphql::readAnswer(200, QByteArrayLiteral("application/json"), answer), "contracts"));
     malloc_trim(0);
     const double after = heapInUse();
     if (model.count() != contractCount)
@@ -277,11 +278,13 @@ int run(int contractCount, int runs, int scrolls)
 
         fetchMs.push_back(vektest::await(timedFetch(backend.client(), backend.projectId(), contractCount)));
 
+        // As the client and the page do it: a large answer read and its search texts folded on the
+        // thread pool.
         const qint64 answerIn = monotonicNs();
-        QList<Contract> records = graphql::readList<Contract>(
-            graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts");
+        QList<Contract> records = vektest::await(graphql::readAnswerAs(
+            graphql::RawAnswer{200, QByteArrayLiteral("application/json"), answer},
+            [](const graphql::Answer &read) { return graphql::readList<Contract>(read, "contracts"); }));
         recordsMs.push_back(toMs(monotonicNs() - answerIn));
-        // As the page does it: the search texts folded on the thread pool.
         state->contractsModel()->setRows(vektest::await(ContractRows::folded(std::move(records))));
         frames.arm();
         shownMs.push_back(toMs(frames.wait() - answerIn));

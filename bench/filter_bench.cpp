@@ -144,7 +144,7 @@ int run(int runs)
     std::vector<double> changedMedians;
     for (const int count : {10000, 100000}) {
         QList<Contract> records = graphql::readList<Contract>(
-            graphql::readResponse(200, QByteArrayLiteral("application/json"), bench::contractsAnswer(count)),
+            graphql::readAnswer(200, QByteArrayLiteral("application/json"), bench::contractsAnswer(count)),
             "contracts");
         const qint64 foldStart = monotonicNs();
         state->contractsModel()->setContracts(std::move(records));

@@ -182,7 +182,7 @@ int run(int rounds)
         parseMs.push_back(clock.nsecsElapsed() / 1e6);
         clock.restart();
         const QList<Contract> records = graphql::readList<Contract>(
-            graphql::readResponse(200, QByteArrayLiteral("application/json"), answer), "contracts");
+            graphql::readAnswer(200, QByteArrayLiteral("application/json"), answer), "contracts");
         recordsMs.push_back(clock.nsecsElapsed() / 1e6);
         if (records.size() != contractCount || !document.is_object())
             throw std::runtime_error("the answer does not read back");
@@ -202,7 +202,7 @@ int run(int rounds)
                 median(recordsMs), median(parseMs));
     std::printf("  VekClient - curl - records: %.2f ms (request, Qt's HTTP layer, threads)\n",
                 clientMedian - curlMedian - median(recordsMs));
-    bench::verdict("round trip, VekClient / curl", clientMedian / curlMedian, "x", 1.2);
+    bench::verdict("round trip, VekClient / curl", clientMedian / curlMedian, "x", 1.15);
     return 0;
 }
 

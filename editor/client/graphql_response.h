@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/client/failure.h"
+#include "editor/models/answer_object.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -8,6 +9,9 @@
 #include <QString>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
+
+#include <memory>
 
 // Reading one HTTP answer of varnholt_bff into the records, split from the transport so the
 // same path can be measured and tested without a network.
@@ -28,14 +32,54 @@ inline constexpr int maxNesting = 512;
 // not count). Exact for valid JSON; says nothing about whether the text is valid.
 bool nestingWithinLimit(QByteArrayView utf8);
 
+// An answer as it came off the wire, to be read where it suits the caller (see answer_reading.h).
+struct RawAnswer
+{
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+// The "data" object of one answer, parsed by simdjson. It owns the parsed text and document that
+// the objects it hands out point into, and the pool through which the records read from it share
+// their repeated texts: read the records before it goes.
+class Answer
+{
+public:
+    struct Parsed;
+
+    explicit Answer(std::unique_ptr<Parsed> parsed);
+    Answer(Answer &&) noexcept;
+    Answer &operator=(Answer &&) noexcept;
+    ~Answer();
+
+    json::AnswerObject data() const;
+
+private:
+    std::unique_ptr<Parsed> m_parsed;
+};
+
 // The answer's "data" object, or the failure the answer stands for. The body is parsed once,
-// straight from its bytes when it is UTF-8, and only when it nests within maxNesting.
+// straight from its bytes when it is UTF-8 (decoded by its charset first otherwise), and only when
+// it nests within maxNesting. A body that is no JSON fails with nlohmann's words for it.
+Answer readAnswer(int status, const QByteArray &contentType, QByteArray body);
+inline Answer readAnswer(RawAnswer raw)
+{
+    return readAnswer(raw.status, raw.contentType, std::move(raw.body));
+}
+
+// The same answer's "data" as nlohmann's value, for callers that want one.
 Json readResponse(int status, const QByteArray &contentType, const QByteArray &body);
+
+// The failure of a list whose element at index is no object.
+TypeFailure listElementFailure(const char *name, qsizetype index);
 
 // data[name], which must be an object.
 const Json &objectMember(const Json &data, const char *name);
+json::AnswerObject objectMember(const Answer &answer, const char *name);
 // data[name], which must be an array.
 const Json &arrayMember(const Json &data, const char *name);
+simdjson::dom::array arrayMember(const Answer &answer, const char *name);
 
 template <typename Record> QList<Record> readList(const Json &data, const char *name)
 {
@@ -43,11 +87,23 @@ template <typename Record> QList<Record> readList(const Json &data, const char *
     QList<Record> records;
     records.reserve(qsizetype(array.size()));
     for (const Json &element : array) {
-        if (!element.is_object()) {
-            throw TypeFailure::forField(QStringLiteral("%1[%2]").arg(QLatin1String(name)).arg(records.size()),
-                                        QStringLiteral("an object"));
-        }
+        if (!element.is_object())
+            throw listElementFailure(name, records.size());
         records.append(Record::fromJson(element));
+    }
+    return records;
+}
+
+template <typename Record> QList<Record> readList(const Answer &answer, const char *name)
+{
+    const simdjson::dom::array array = arrayMember(answer, name);
+    json::SharedStrings *const shared = answer.data().shared();
+    QList<Record> records;
+    records.reserve(qsizetype(array.size()));
+    for (const simdjson::dom::element element : array) {
+        if (!element.is_object())
+            throw listElementFailure(name, records.size());
+        records.append(Record::fromAnswer(json::AnswerObject(element, shared)));
     }
     return records;
 }
@@ -55,6 +111,11 @@ template <typename Record> QList<Record> readList(const Json &data, const char *
 template <typename Record> Record readObject(const Json &data, const char *name)
 {
     return Record::fromJson(objectMember(data, name));
+}
+
+template <typename Record> Record readObject(const Answer &answer, const char *name)
+{
+    return Record::fromAnswer(objectMember(answer, name));
 }
 
 } // namespace vek::graphql

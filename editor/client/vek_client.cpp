@@ -1,5 +1,6 @@
 #include "editor/client/vek_client.h"
 
+#include "editor/client/answer_reading.h"
 #include "editor/client/application_network.h"
 #include "editor/client/failure.h"
 #include "editor/client/graphql_response.h"
@@ -190,7 +191,7 @@ VekClient::Headers VekClient::headers() const
     return result;
 }
 
-QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Json variables)
+QCoro::Task<graphql::RawAnswer> VekClient::post(VekClient client, QString query, Json variables)
 {
     QNetworkRequest request(graphqlUrl(client.m_baseUrl));
     for (const auto &[name, value] : client.headers()) {
@@ -221,34 +222,46 @@ QCoro::Task<VekClient::Json> VekClient::post(VekClient client, QString query, Js
     auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
     const OwnedReply reply(http->post(request, payload));
     payload->attachTo(reply.get());
+    // The body is taken as it arrives, a chunk at a time: reading a large answer in one go once it
+    // is complete would stop the UI thread for the copy (tens of milliseconds at tens of MB).
+    QByteArray answer;
+    const QMetaObject::Connection gather = QObject::connect(
+        reply.get(), &QIODevice::readyRead, reply.get(), [&answer, r = reply.get()] { answer.append(r->readAll()); });
     co_await reply.get();
+    QObject::disconnect(gather);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw TransportFailure(transportFailureText(*reply.get()));
-    co_return graphql::readResponse(status.toInt(), reply->rawHeader("Content-Type"), reply->readAll());
+    answer.append(reply->readAll());
+    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), std::move(answer)};
 }
 
 template <typename Record>
 QCoro::Task<QList<Record>> VekClient::fetchList(VekClient client, QString query, Json variables,
                                                 const char *member)
 {
-    const Json data = co_await post(std::move(client), std::move(query), std::move(variables));
-    co_return graphql::readList<Record>(data, member);
+    graphql::RawAnswer raw = co_await post(std::move(client), std::move(query), std::move(variables));
+    co_return co_await graphql::readAnswerAs(std::move(raw), [member](const graphql::Answer &answer) {
+        return graphql::readList<Record>(answer, member);
+    });
 }
 
 template <typename Record>
 QCoro::Task<Record> VekClient::fetchObject(VekClient client, QString query, Json variables,
                                            const char *member)
 {
-    const Json data = co_await post(std::move(client), std::move(query), std::move(variables));
-    co_return graphql::readObject<Record>(data, member);
+    graphql::RawAnswer raw = co_await post(std::move(client), std::move(query), std::move(variables));
+    co_return co_await graphql::readAnswerAs(std::move(raw), [member](const graphql::Answer &answer) {
+        return graphql::readObject<Record>(answer, member);
+    });
 }
 
 QCoro::Task<> VekClient::send(VekClient client, QString query, Json variables)
 {
-    // The answer (a "success" flag) is not read: getting through post() is the success.
-    co_await post(std::move(client), std::move(query), std::move(variables));
+    // The answer (a "success" flag) is not read: an answer with data is the success.
+    graphql::RawAnswer raw = co_await post(std::move(client), std::move(query), std::move(variables));
+    co_await graphql::readAnswerAs(std::move(raw), [](const graphql::Answer &) { return true; });
 }
 
 // The public operations below are not coroutines themselves: they build the variables and hand

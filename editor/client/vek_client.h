@@ -24,6 +24,10 @@ class QNetworkAccessManager;
 
 namespace vek {
 
+namespace graphql {
+struct RawAnswer;
+}
+
 // The GraphQL client of varnholt_bff for one workspace: an immutable value, cheap to copy.
 // A client made with only a base URL and key can sign in; withSession() binds it to the
 // session for everything else. Every operation is one POST of baseUrl + "/graphql".
@@ -93,9 +97,9 @@ private:
     // The headers of every request, in the order they are sent.
     Headers headers() const;
 
-    // One request; answers with the response's "data" object. Static and by value so that the
+    // One request; answers with the HTTP answer, unread. Static and by value so that the
     // coroutine owns everything it touches, whatever happens to the client that started it.
-    static QCoro::Task<Json> post(VekClient client, QString query, Json variables);
+    static QCoro::Task<graphql::RawAnswer> post(VekClient client, QString query, Json variables);
 
     template <typename Record>
     static QCoro::Task<QList<Record>> fetchList(VekClient client, QString query, Json variables,

@@ -1,5 +1,6 @@
 #include "editor/models/contract.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
@@ -57,14 +58,17 @@ QString toString(ContractSource source)
     return QStringLiteral("ContractSource.manual");
 }
 
-Contract Contract::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> Contract readContract(const Object &object)
 {
     json::requireObject(object, QStringLiteral("Contract"));
     return Contract{
         .id = json::id(object),
-        .corporationId = json::optionalText(object, "corporationId"),
-        .projectId = json::optionalText(object, "projectId"),
-        .repositoryId = json::optionalText(object, "repositoryId"),
+        .corporationId = json::sharedOptionalText(object, "corporationId"),
+        .projectId = json::sharedOptionalText(object, "projectId"),
+        .repositoryId = json::sharedOptionalText(object, "repositoryId"),
         .name = json::text(object, "name"),
         .kind = contractKindFromString(json::optionalText(object, "kind")),
         .source = contractSourceFromString(json::optionalText(object, "source")),
@@ -73,6 +77,18 @@ Contract Contract::fromJson(const nlohmann::ordered_json &object)
         .responseShape = json::optionalText(object, "responseShape"),
         .active = json::boolean(object, "active", true),
     };
+}
+
+} // namespace
+
+Contract Contract::fromJson(const nlohmann::ordered_json &object)
+{
+    return readContract(object);
+}
+
+Contract Contract::fromAnswer(const json::AnswerObject &object)
+{
+    return readContract(object);
 }
 
 nlohmann::ordered_json Contract::toJson() const

@@ -10,6 +10,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 enum class ContractKind
 {
     Rest,
@@ -70,6 +74,7 @@ public:
     bool active = true;
 
     static Contract fromJson(const nlohmann::ordered_json &object);
+    static Contract fromAnswer(const json::AnswerObject &object);
     // The ContractInput: never id, corporationId or source; none goes out as null.
     nlohmann::ordered_json toJson() const;
 

@@ -1,12 +1,16 @@
 #include "editor/models/contract_example.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
 
 namespace vek {
 
-ContractExample ContractExample::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> ContractExample readContractExample(const Object &object)
 {
     json::requireObject(object, QStringLiteral("ContractExample"));
     return ContractExample{
@@ -17,6 +21,18 @@ ContractExample ContractExample::fromJson(const nlohmann::ordered_json &object)
         .responseExample = json::optionalText(object, "responseExample"),
         .statusCode = json::optionalInteger(object, "statusCode"),
     };
+}
+
+} // namespace
+
+ContractExample ContractExample::fromJson(const nlohmann::ordered_json &object)
+{
+    return readContractExample(object);
+}
+
+ContractExample ContractExample::fromAnswer(const json::AnswerObject &object)
+{
+    return readContractExample(object);
 }
 
 nlohmann::ordered_json ContractExample::toJson() const

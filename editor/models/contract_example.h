@@ -11,6 +11,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 // One named example of a contract: a sample request, a sample response and its HTTP status.
 struct ContractExample
 {
@@ -34,6 +38,7 @@ public:
     std::optional<qint64> statusCode;
 
     static ContractExample fromJson(const nlohmann::ordered_json &object);
+    static ContractExample fromAnswer(const json::AnswerObject &object);
     // The ContractExampleInput: id and contractId travel in variables of their own.
     nlohmann::ordered_json toJson() const;
 

@@ -14,7 +14,9 @@ QString fromUtf8(const std::string &s)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-qint64 truncated(double d)
+} // namespace
+
+qint64 saturatedInteger(double d)
 {
     // Converting a double outside the range of qint64 is undefined behaviour: saturate first.
     constexpr double limit = 9223372036854775808.0; // 2^63, exactly representable
@@ -27,7 +29,11 @@ qint64 truncated(double d)
     return qint64(std::trunc(d));
 }
 
-} // namespace
+qint64 saturatedInteger(std::uint64_t u)
+{
+    constexpr auto max = std::uint64_t(std::numeric_limits<qint64>::max());
+    return u > max ? std::numeric_limits<qint64>::max() : qint64(u);
+}
 
 const Json *member(const Json &object, const char *key)
 {
@@ -87,13 +93,10 @@ std::optional<qint64> optionalInteger(const Json &object, const char *key)
     switch (v->type()) {
     case Json::value_t::number_integer:
         return v->get<std::int64_t>();
-    case Json::value_t::number_unsigned: {
-        const std::uint64_t u = v->get<std::uint64_t>();
-        constexpr auto max = std::uint64_t(std::numeric_limits<qint64>::max());
-        return u > max ? std::numeric_limits<qint64>::max() : qint64(u);
-    }
+    case Json::value_t::number_unsigned:
+        return saturatedInteger(v->get<std::uint64_t>());
     case Json::value_t::number_float:
-        return truncated(v->get<double>());
+        return saturatedInteger(v->get<double>());
     default:
         throw TypeFailure::forField(QString::fromLatin1(key), QStringLiteral("a number"));
     }

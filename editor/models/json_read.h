@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 
 // Readers shared by the records: the backend's JSON is loosely typed, so every text field takes
@@ -22,6 +23,11 @@ QString textForm(const Json &value);
 
 QString text(const Json &object, const char *key, const QString &whenMissing = QString());
 std::optional<QString> optionalText(const Json &object, const char *key);
+// Texts that repeat from record to record; only an answer's reader shares them (answer_object.h).
+inline std::optional<QString> sharedOptionalText(const Json &object, const char *key)
+{
+    return optionalText(object, key);
+}
 // The id has no default: a missing one reads as the text form of null.
 inline QString id(const Json &object, const char *key = "id")
 {
@@ -34,6 +40,8 @@ bool boolean(const Json &object, const char *key, bool whenMissing);
 // Numbers only (TypeFailure otherwise); fractions truncated toward zero, and values beyond
 // 64 bits saturate instead of overflowing.
 std::optional<qint64> optionalInteger(const Json &object, const char *key);
+qint64 saturatedInteger(double value);
+qint64 saturatedInteger(std::uint64_t value);
 qint64 integer(const Json &object, const char *key, qint64 whenMissing);
 
 // Throws TypeFailure naming `what` unless value is an object.

@@ -1,12 +1,16 @@
 #include "editor/models/sync_result.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
 
 namespace vek {
 
-SyncResult SyncResult::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> SyncResult readSyncResult(const Object &object)
 {
     json::requireObject(object, QStringLiteral("SyncResult"));
     return SyncResult{
@@ -16,6 +20,18 @@ SyncResult SyncResult::fromJson(const nlohmann::ordered_json &object)
         .status = json::text(object, "status", QStringLiteral("FAILED")),
         .error = json::optionalText(object, "error"),
     };
+}
+
+} // namespace
+
+SyncResult SyncResult::fromJson(const nlohmann::ordered_json &object)
+{
+    return readSyncResult(object);
+}
+
+SyncResult SyncResult::fromAnswer(const json::AnswerObject &object)
+{
+    return readSyncResult(object);
 }
 
 size_t qHash(const SyncResult &r, size_t seed)

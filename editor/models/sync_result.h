@@ -10,6 +10,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 // The outcome of one synchronisation run. A failed run is an answer, not a failure.
 struct SyncResult
 {
@@ -31,6 +35,7 @@ public:
     std::optional<QString> error;
 
     static SyncResult fromJson(const nlohmann::ordered_json &object);
+    static SyncResult fromAnswer(const json::AnswerObject &object);
 
     bool isSuccess() const { return status == QStringLiteral("SUCCESS"); }
 

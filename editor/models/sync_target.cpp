@@ -1,5 +1,6 @@
 #include "editor/models/sync_target.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
@@ -22,13 +23,16 @@ QString toString(SyncTargetKind kind)
                                                : QStringLiteral("SyncTargetKind.graphql");
 }
 
-SyncTarget SyncTarget::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> SyncTarget readSyncTarget(const Object &object)
 {
     json::requireObject(object, QStringLiteral("SyncTarget"));
     return SyncTarget{
         .id = json::id(object),
-        .projectId = json::optionalText(object, "projectId"),
-        .repositoryId = json::optionalText(object, "repositoryId"),
+        .projectId = json::sharedOptionalText(object, "projectId"),
+        .repositoryId = json::sharedOptionalText(object, "repositoryId"),
         .name = json::text(object, "name"),
         .kind = syncTargetKindFromString(json::optionalText(object, "kind")),
         .baseUrl = json::text(object, "baseUrl"),
@@ -39,6 +43,18 @@ SyncTarget SyncTarget::fromJson(const nlohmann::ordered_json &object)
         .lastSyncError = json::optionalText(object, "lastSyncError"),
         .active = json::boolean(object, "active", true),
     };
+}
+
+} // namespace
+
+SyncTarget SyncTarget::fromJson(const nlohmann::ordered_json &object)
+{
+    return readSyncTarget(object);
+}
+
+SyncTarget SyncTarget::fromAnswer(const json::AnswerObject &object)
+{
+    return readSyncTarget(object);
 }
 
 nlohmann::ordered_json SyncTarget::toJson(std::optional<QString> authHeaderName,

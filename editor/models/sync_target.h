@@ -10,6 +10,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 enum class SyncTargetKind
 {
     Graphql,
@@ -63,6 +67,7 @@ public:
     bool active = true;
 
     static SyncTarget fromJson(const nlohmann::ordered_json &object);
+    static SyncTarget fromAnswer(const json::AnswerObject &object);
     // The SyncTargetInput. The header is not part of the record: it goes out with a new target
     // and is never kept. id and the last-run fields are never sent.
     nlohmann::ordered_json toJson(std::optional<QString> authHeaderName = {},

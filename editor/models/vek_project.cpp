@@ -1,15 +1,31 @@
 #include "editor/models/vek_project.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
 
 namespace vek {
 
-VekProject VekProject::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> VekProject readVekProject(const Object &object)
 {
     json::requireObject(object, QStringLiteral("VekProject"));
     return VekProject{.id = json::id(object), .name = json::text(object, "name")};
+}
+
+} // namespace
+
+VekProject VekProject::fromJson(const nlohmann::ordered_json &object)
+{
+    return readVekProject(object);
+}
+
+VekProject VekProject::fromAnswer(const json::AnswerObject &object)
+{
+    return readVekProject(object);
 }
 
 size_t qHash(const VekProject &p, size_t seed)

@@ -8,6 +8,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 // A project of the signed-in user's corporation. Only ever read.
 struct VekProject
 {
@@ -21,6 +25,7 @@ public:
     QString name;
 
     static VekProject fromJson(const nlohmann::ordered_json &object);
+    static VekProject fromAnswer(const json::AnswerObject &object);
 
     bool operator==(const VekProject &) const = default;
 

@@ -1,12 +1,16 @@
 #include "editor/models/vek_session.h"
 
+#include "editor/models/answer_object.h"
 #include "editor/models/json_read.h"
 
 #include <QHashFunctions>
 
 namespace vek {
 
-VekSession VekSession::fromJson(const nlohmann::ordered_json &object)
+namespace {
+
+// One reading for either kind of parsed object: the rules are the same.
+template <typename Object> VekSession readVekSession(const Object &object)
 {
     json::requireObject(object, QStringLiteral("VekSession"));
     return VekSession{
@@ -17,6 +21,18 @@ VekSession VekSession::fromJson(const nlohmann::ordered_json &object)
         .name = json::optionalText(object, "name"),
         .avatarUrl = json::optionalText(object, "avatarUrl"),
     };
+}
+
+} // namespace
+
+VekSession VekSession::fromJson(const nlohmann::ordered_json &object)
+{
+    return readVekSession(object);
+}
+
+VekSession VekSession::fromAnswer(const json::AnswerObject &object)
+{
+    return readVekSession(object);
 }
 
 size_t qHash(const VekSession &s, size_t seed)

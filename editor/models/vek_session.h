@@ -10,6 +10,10 @@
 
 namespace vek {
 
+namespace json {
+class AnswerObject;
+}
+
 // The signed-in user, as login returns it.
 struct VekSession
 {
@@ -30,6 +34,7 @@ public:
     std::optional<QString> avatarUrl;
 
     static VekSession fromJson(const nlohmann::ordered_json &object);
+    static VekSession fromAnswer(const json::AnswerObject &object);
 
     bool operator==(const VekSession &) const = default;
 
