@@ -36,6 +36,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSurfaceFormat>
+#include <QThreadPool>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -205,16 +206,20 @@ void printScroll(const char *name, const std::vector<Scroll> &scrolls, int contr
                 medianScroll(scrolls));
 }
 
-// Heap bytes in use, every arena counted.
+// Heap bytes in use, every arena counted, and the blocks large enough to have been mapped on
+// their own (a list's array of records is one of those).
 double heapInUse()
 {
-    return double(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 // What one contract costs while the list holds it: its record and its search texts, in a model of
 // its own so that nothing else the page keeps is counted.
 double bytesPerListedContract(const QByteArray &answer, int contractCount)
 {
+    // Lists replaced earlier are freed on the thread pool; none may be let go while measuring.
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const double before = heapInUse();
     ContractListModel model;

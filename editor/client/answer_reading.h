@@ -25,7 +25,7 @@ inline constexpr qsizetype backgroundReadingBytes = 256 * 1024;
 template <typename Read, typename T = std::invoke_result_t<Read, const Answer &>>
 QCoro::Task<T> readAnswerAs(RawAnswer raw, Read read)
 {
-    if (raw.body.size() < backgroundReadingBytes)
+    if (raw.size() < backgroundReadingBytes)
         co_return read(readAnswer(std::move(raw)));
 
     struct Outcome

@@ -139,6 +139,26 @@ simdjson::dom::element parseDocument(Answer::Parsed &parsed, QByteArray utf8)
 
 } // namespace
 
+qsizetype RawAnswer::size() const
+{
+    qsizetype total = body.size();
+    for (const QByteArray &piece : pieces)
+        total += piece.size();
+    return total;
+}
+
+QByteArray RawAnswer::takeBody()
+{
+    if (pieces.isEmpty())
+        return std::move(body);
+    QByteArray whole = std::move(body);
+    whole.reserve(size() + qsizetype(simdjson::SIMDJSON_PADDING));
+    for (const QByteArray &piece : std::as_const(pieces))
+        whole.append(piece);
+    pieces.clear();
+    return whole;
+}
+
 Answer readAnswer(int status, const QByteArray &contentType, QByteArray body)
 {
     if (status != 200) {

@@ -38,6 +38,14 @@ struct RawAnswer
     int status = 0;
     QByteArray contentType;
     QByteArray body;
+    // More of the body, after `body`, in the pieces it arrived in. Putting tens of MB together
+    // means copying them into fresh memory, which stops a thread for up to a few hundred
+    // milliseconds: that is left to whichever thread reads the answer.
+    QList<QByteArray> pieces;
+
+    qsizetype size() const;
+    // The pieces appended to body, with room for the parser's padding after them.
+    QByteArray takeBody();
 };
 
 // The "data" object of one answer, parsed by simdjson. It owns the parsed text and document that
@@ -65,7 +73,7 @@ private:
 Answer readAnswer(int status, const QByteArray &contentType, QByteArray body);
 inline Answer readAnswer(RawAnswer raw)
 {
-    return readAnswer(raw.status, raw.contentType, std::move(raw.body));
+    return readAnswer(raw.status, raw.contentType, raw.takeBody());
 }
 
 // The same answer's "data" as nlohmann's value, for callers that want one.

@@ -11,7 +11,10 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <chrono>
+
 #include <QCoroNetworkReply>
+#include <QCoroTimer>
 
 namespace vek {
 
@@ -222,19 +225,23 @@ QCoro::Task<graphql::RawAnswer> VekClient::post(VekClient client, QString query,
     auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
     const OwnedReply reply(http->post(request, payload));
     payload->attachTo(reply.get());
-    // The body is taken as it arrives, a chunk at a time: reading a large answer in one go once it
-    // is complete would stop the UI thread for the copy (tens of milliseconds at tens of MB).
-    QByteArray answer;
-    const QMetaObject::Connection gather = QObject::connect(
-        reply.get(), &QIODevice::readyRead, reply.get(), [&answer, r = reply.get()] { answer.append(r->readAll()); });
     co_await reply.get();
-    QObject::disconnect(gather);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw TransportFailure(transportFailureText(*reply.get()));
-    answer.append(reply->readAll());
-    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), std::move(answer)};
+    // The body is taken a bounded piece per turn of the event loop, and kept in those pieces:
+    // copying a large answer out of the reply in one go, or into one growing buffer, would hold
+    // the UI thread for the whole copy into fresh memory (over a hundred milliseconds at tens of
+    // MB). The reader puts the pieces together.
+    constexpr qint64 pieceBytes = 1 << 20;
+    QList<QByteArray> pieces;
+    while (reply->bytesAvailable() > 0) {
+        pieces.append(reply->read(pieceBytes));
+        if (reply->bytesAvailable() > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
+    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), {}, std::move(pieces)};
 }
 
 template <typename Record>
