@@ -202,13 +202,15 @@ private slots:
         QVERIFY(!contracts[0].repositoryId.has_value());
     }
 
-    // Answers above the size read on a pool thread: the same records, the caller resumed on its own
-    // thread, failures as the same type and text, an owner gone meanwhile left alone.
+    // Answers above the size read on a pool thread, and taken out of the reply in several pieces:
+    // the same records, the caller resumed on its own thread, failures as the same type and text,
+    // an owner gone meanwhile left alone.
     void largeAnswersThroughTheClient()
     {
-        const int count = 2000;
+        const int count = 20000;
         const QByteArray body = answerOf(contractList(count));
         QVERIFY(body.size() >= graphql::backgroundReadingBytes);
+        QVERIFY(body.size() > 2 * 1024 * 1024);
         ScriptedServer server;
         QVERIFY(server.start());
         const VekClient client(server.baseUrl(), QStringLiteral("fake-key"));
