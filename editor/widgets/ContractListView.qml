@@ -69,6 +69,90 @@ Item {
         }
     }
 
+    // What a row shows. Positions are worked out here rather than by layouts: a scroll rebinds a
+    // page of rows per frame, and this keeps each to one pass of text layout.
+    component RowContent: Item {
+        id: content
+
+        required property string name
+        required property bool graphql
+        required property bool common
+        required property bool isNew
+        required property string sourceBadge
+        required property string pathOrOperation
+        required property bool hasPath
+
+        implicitHeight: title.height + (content.hasPath ? 2 + subtitle.height : 0)
+
+        MaterialIcon {
+            id: kindIcon
+
+            glyph: content.graphql ? Icons.hub : Icons.http
+            size: 18
+            color: Theme.dimmedText
+            width: 18
+            anchors.verticalCenter: parent.verticalCenter
+        }
+
+        Label {
+            id: title
+
+            x: kindIcon.width + 12
+            width: parent.width - x - badges.width
+            text: content.name
+            textFormat: Text.PlainText
+            color: Theme.text
+            // One line, cut to fit: rows of one height scroll a long list evenly and
+            // fit more in view. The detail view shows the whole name.
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+
+        Row {
+            id: badges
+
+            // Centred on the name's line.
+            y: Math.max(0, (title.height - height) / 2)
+            anchors.right: parent.right
+            spacing: 6
+            leftPadding: content.isNew || content.common || content.sourceBadge.length > 0 ? 6 : 0
+
+            Badge {
+                visible: content.isNew
+                text: "NOVO"
+                tint: Theme.primaryForeground
+                fill: Theme.primary
+            }
+            Badge {
+                visible: content.common
+                text: "🌐 COMUM"
+                tint: Theme.teal
+                fill: Theme.tealTint
+            }
+            Badge {
+                visible: content.sourceBadge.length > 0
+                text: content.sourceBadge
+                tint: Theme.accent
+                fill: Theme.accentTint
+            }
+        }
+
+        Label {
+            id: subtitle
+
+            x: title.x
+            y: title.height + 2
+            width: parent.width - x
+            visible: content.hasPath
+            text: content.pathOrOperation
+            textFormat: Text.PlainText
+            color: Theme.dimmedText
+            font.pixelSize: 12
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
     implicitWidth: 280
 
     Rectangle {
@@ -235,78 +319,14 @@ Item {
                 opacity: row.selected ? 1 : 0.5
             }
 
-            // Positions are worked out here rather than by layouts: a scroll rebinds a page of
-            // rows per frame, and this keeps each to one pass of text layout.
-            contentItem: Item {
-                implicitHeight: title.height + (row.hasPath ? 2 + subtitle.height : 0)
-
-                MaterialIcon {
-                    id: kindIcon
-
-                    glyph: row.graphql ? Icons.hub : Icons.http
-                    size: 18
-                    color: Theme.dimmedText
-                    width: 18
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-
-                Label {
-                    id: title
-
-                    x: kindIcon.width + 12
-                    width: parent.width - x - badges.width
-                    text: row.name
-                    textFormat: Text.PlainText
-                    color: Theme.text
-                    // One line, cut to fit: rows of one height scroll a long list evenly and
-                    // fit more in view. The detail view shows the whole name.
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
-
-                Row {
-                    id: badges
-
-                    // Centred on the name's line.
-                    y: Math.max(0, (title.height - height) / 2)
-                    anchors.right: parent.right
-                    spacing: 6
-                    leftPadding: row.isNew || row.common || row.sourceBadge.length > 0 ? 6 : 0
-
-                    Badge {
-                        visible: row.isNew
-                        text: "NOVO"
-                        tint: Theme.primaryForeground
-                        fill: Theme.primary
-                    }
-                    Badge {
-                        visible: row.common
-                        text: "🌐 COMUM"
-                        tint: Theme.teal
-                        fill: Theme.tealTint
-                    }
-                    Badge {
-                        visible: row.sourceBadge.length > 0
-                        text: row.sourceBadge
-                        tint: Theme.accent
-                        fill: Theme.accentTint
-                    }
-                }
-
-                Label {
-                    id: subtitle
-
-                    x: title.x
-                    y: title.height + 2
-                    width: parent.width - x
-                    visible: row.hasPath
-                    text: row.pathOrOperation
-                    textFormat: Text.PlainText
-                    color: Theme.dimmedText
-                    font.pixelSize: 12
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                }
+            contentItem: RowContent {
+                name: row.name
+                graphql: row.graphql
+                common: row.common
+                isNew: row.isNew
+                sourceBadge: row.sourceBadge
+                pathOrOperation: row.pathOrOperation
+                hasPath: row.hasPath
             }
 
             Accessible.name: name
