@@ -45,33 +45,21 @@ QVariant ContractChangesModel::data(const QModelIndex &index, int role) const
     const Place where = place(index.row());
     const Contract &contract = where.group->at(where.at);
     switch (role) {
-    case ContractRole:
-        return QVariant::fromValue(contract);
-    case ContractIdRole:
-        return contract.id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return contract.name;
-    case PathRole:
-        return contract.pathOrOperation.value_or(QString());
-    case HasPathRole:
-        return contract.pathOrOperation.has_value();
     case GroupRole:
         return where.heading;
     case FirstOfGroupRole:
         return where.at == 0;
     default:
-        return QVariant();
+        return ContractListModel::contractData(contract, role);
     }
 }
 
 QHash<int, QByteArray> ContractChangesModel::roleNames() const
 {
-    return {
-        {ContractRole, "contract"}, {ContractIdRole, "contractId"},   {NameRole, "name"},
-        {PathRole, "pathOrOperation"}, {HasPathRole, "hasPath"}, {GroupRole, "group"},
-        {FirstOfGroupRole, "firstOfGroup"},
-    };
+    QHash<int, QByteArray> names = ContractListModel::roles();
+    names.insert(GroupRole, "group");
+    names.insert(FirstOfGroupRole, "firstOfGroup");
+    return names;
 }
 
 } // namespace vek

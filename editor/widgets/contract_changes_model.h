@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/widgets/contract_list_view.h"
+
 #include "editor/widgets/contract_changes.h"
 
 #include <QAbstractListModel>
@@ -21,15 +23,16 @@ class ContractChangesModel : public QAbstractListModel
     Q_PROPERTY(int deactivatedCount READ deactivatedCount NOTIFY changesChanged)
 
 public:
+    // The contract list's roles for the record as the later list holds it, and two of its own.
     enum Role
     {
-        ContractRole = Qt::UserRole + 1, // the record as the later list holds it
-        ContractIdRole,
-        NameRole,
-        PathRole, // pathOrOperation, empty when none
-        HasPathRole,
-        GroupRole,        // the heading of the row's group, with its count
-        FirstOfGroupRole, // the group's first row, which shows the heading
+        ContractRole = ContractListModel::ContractRole,
+        ContractIdRole = ContractListModel::ContractIdRole,
+        NameRole = ContractListModel::NameRole,
+        PathRole = ContractListModel::PathRole,
+        HasPathRole = ContractListModel::HasPathRole,
+        GroupRole = ContractListModel::NewRole + 1, // the heading of the row's group, with its count
+        FirstOfGroupRole,                           // the group's first row, which shows the heading
     };
     Q_ENUM(Role)
 

@@ -102,6 +102,13 @@ QVariant ContractListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return QVariant();
     const Contract &contract = m_contracts.at(index.row());
+    if (role == NewRole)
+        return m_newIds.contains(contract.id);
+    return contractData(contract, role);
+}
+
+QVariant ContractListModel::contractData(const Contract &contract, int role)
+{
     switch (role) {
     case ContractRole:
         return QVariant::fromValue(contract);
@@ -120,8 +127,6 @@ QVariant ContractListModel::data(const QModelIndex &index, int role) const
         return contract.pathOrOperation.value_or(QString());
     case HasPathRole:
         return contract.pathOrOperation.has_value();
-    case NewRole:
-        return m_newIds.contains(contract.id);
     default:
         return QVariant();
     }

@@ -59,6 +59,9 @@ public:
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
+    // A role that the record alone answers (all but NewRole), for models that show contracts
+    // the way this list does.
+    static QVariant contractData(const Contract &contract, int role);
     QHash<int, QByteArray> roleNames() const override;
     // The role names, for models that show the same rows (the quick-open results).
     static QHash<int, QByteArray> roles();
