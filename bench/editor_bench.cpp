@@ -258,6 +258,7 @@ int run(int contractCount, int runs, int scrolls)
 
     // First load. The backend's set-up read its contracts here: the heap it left is given back
     // first, so that what the page adds is not hidden in it.
+    QThreadPool::globalInstance()->waitForDone();
     malloc_trim(0);
     const double rssBefore = residentMB();
     const qint64 firstStart = monotonicNs();
@@ -268,23 +269,32 @@ int run(int contractCount, int runs, int scrolls)
     if (!state)
         throw std::runtime_error("the editor page could not be created");
     const double firstMs = toMs(untilLoadedAndShown(state, frames, contractCount) - firstStart);
+    // Memory once the load has settled: the page frees and gives back heap on the thread pool
+    // after the list is shown.
+    QThreadPool::globalInstance()->waitForDone();
     const double rssLoaded = residentMB();
 
     // Reloads beside the bare fetch, and an answer in memory to the list on screen, interleaved.
     const QByteArray answer = bench::contractsAnswer(contractCount);
     std::vector<double> reloadMs, fetchMs, shownMs, recordsMs, gapMs;
     bench::UiGapWatch gaps;
+    // Each step starts from a settled page: the previous list freed and the heap given back on the
+    // thread pool, as they are long before a person asks for the next list.
+    const auto settle = [] { QThreadPool::globalInstance()->waitForDone(); };
     for (int i = 0; i < runs; ++i) {
+        settle();
         const qint64 start = monotonicNs();
         gaps.start();
         state->selectProject(std::optional<QString>(backend.projectId()));
         reloadMs.push_back(toMs(untilLoadedAndShown(state, frames, contractCount) - start));
         gapMs.push_back(gaps.stop());
 
+        settle();
         fetchMs.push_back(vektest::await(timedFetch(backend.client(), backend.projectId(), contractCount)));
 
         // As the client and the page do it: a large answer read and its search texts folded on the
         // thread pool.
+        settle();
         const qint64 answerIn = monotonicNs();
         QList<Contract> records = vektest::await(graphql::readAnswerAs(
             graphql::RawAnswer{200, QByteArrayLiteral("application/json"), answer},
@@ -294,6 +304,7 @@ int run(int contractCount, int runs, int scrolls)
         frames.arm();
         shownMs.push_back(toMs(frames.wait() - answerIn));
     }
+    QThreadPool::globalInstance()->waitForDone();
     const double rssAfterReloads = residentMB();
     const double perContract = bytesPerListedContract(answer, contractCount);
 

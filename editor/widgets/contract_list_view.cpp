@@ -1,5 +1,7 @@
 #include "editor/widgets/contract_list_view.h"
 
+#include "editor/widgets/freed_heap.h"
+
 #include <QThreadPool>
 
 namespace vek {
@@ -27,6 +29,7 @@ void ContractListModel::setContracts(QList<Contract> contracts)
 
 void ContractListModel::setRows(ContractRows rows)
 {
+    constexpr qsizetype largeList = 1000;
     Q_ASSERT(rows.contracts.size() == rows.searchTexts.size());
     const bool countChanges = rows.contracts.size() != m_contracts.size();
     beginResetModel();
@@ -34,9 +37,15 @@ void ContractListModel::setRows(ContractRows rows)
                      std::exchange(m_searchTexts, std::move(rows.searchTexts))};
     endResetModel();
     // A large list takes a million frees to let go of: not on the UI thread. Its strings may be
-    // shared with records still in use here, which the atomic reference counts allow.
-    if (old.contracts.size() >= 1000)
-        QThreadPool::globalInstance()->start([old = std::move(old)] {});
+    // shared with records still in use here, which the atomic reference counts allow. Whatever
+    // brought a large list in (its answer, the reading) or held the one it replaces has left free
+    // heap behind, given back once the old list is gone.
+    if (old.contracts.size() >= largeList || m_contracts.size() >= largeList) {
+        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable {
+            old = {};
+            giveBackFreedHeap();
+        });
+    }
     if (countChanges)
         emit countChanged();
 }
