@@ -6,7 +6,7 @@
 
 namespace vek::bench {
 
-QByteArray contractsAnswer(int count)
+QByteArray contractsAnswer(int count, bool distinctShapes)
 {
     using Json = nlohmann::ordered_json;
     std::string text = R"({"data":{"contracts":[)";
@@ -21,9 +21,11 @@ QByteArray contractsAnswer(int count)
         c["source"] = i % 3 == 0 ? "INTROSPECTED" : (i % 7 == 0 ? "OPENAPI" : "MANUAL");
         c["pathOrOperation"] = i % 3 == 0 ? Json("catalogItem" + std::to_string(i))
                                           : Json("GET /catalog/items/{id}/variants/" + std::to_string(i));
-        c["requestShape"] = i % 2 ? Json(nullptr) : Json(R"({ "id": string, "locale": "pt-BR" | "en-US" })");
-        c["responseShape"] = Json(
-            R"({ "id": string, "nome": string, "preço": number, "variantes": [Variant], "ativo": boolean })");
+        const std::string type = distinctShapes ? "Variant" + std::to_string(i) : "Variant";
+        const std::string locale = distinctShapes ? "Locale" + std::to_string(i) : R"("pt-BR" | "en-US")";
+        c["requestShape"] = i % 2 ? Json(nullptr) : Json(R"({ "id": string, "locale": )" + locale + " }");
+        c["responseShape"] =
+            Json(R"({ "id": string, "nome": string, "preço": number, "variantes": [)" + type + R"(], "ativo": boolean })");
         c["active"] = i % 11 != 0;
         if (i)
             text += ',';

@@ -307,13 +307,17 @@ int run(int contractCount, int runs, int scrolls)
     QThreadPool::globalInstance()->waitForDone();
     const double rssAfterReloads = residentMB();
     const double perContract = bytesPerListedContract(answer, contractCount);
+    const double perDistinctContract =
+        bytesPerListedContract(bench::contractsAnswer(contractCount, /*distinctShapes=*/true), contractCount);
 
     std::printf("contract editor, %d contracts, window 1200x800:\n", contractCount);
     std::printf("  first load (page made, projects and contracts fetched, list on screen): %7.1f ms\n",
                 firstMs);
     std::printf("  resident memory: before %.1f MB, after the first load %.1f MB, after %d reloads %.1f MB\n",
                 rssBefore, rssLoaded, runs, rssAfterReloads);
-    std::printf("  heap bytes per contract in the list (record and search texts): %.0f\n", perContract);
+    std::printf("  heap bytes per contract in the list (record and search texts): %.0f; every shape its own: "
+                "%.0f\n",
+                perContract, perDistinctContract);
     std::printf("  reload, list on screen           median %7.1f ms  (%d runs)\n", median(reloadMs), runs);
     std::printf("  longest UI-thread gap in a reload median %6.1f ms, max %.1f ms\n", median(gapMs),
                 *std::max_element(gapMs.begin(), gapMs.end()));
@@ -328,6 +332,8 @@ int run(int contractCount, int runs, int scrolls)
     bench::verdict(withCount("editor longest UI-thread gap, reload", contractCount).c_str(),
                    *std::max_element(gapMs.begin(), gapMs.end()), " ms", 50);
     bench::figure(withCount("editor heap bytes per listed contract", contractCount).c_str(), perContract, " B");
+    bench::figure(withCount("editor heap bytes per listed contract, shapes distinct", contractCount).c_str(),
+                  perDistinctContract, " B");
     bench::figure(withCount("editor reload / client fetch alone", contractCount).c_str(),
                   median(reloadMs) / median(fetchMs), "x");
     if (scrolls == 0)

@@ -73,8 +73,9 @@ template <typename Object> Contract readContract(const Object &object)
         .kind = contractKindFromString(json::optionalText(object, "kind")),
         .source = contractSourceFromString(json::optionalText(object, "source")),
         .pathOrOperation = json::optionalText(object, "pathOrOperation"),
-        .requestShape = json::optionalText(object, "requestShape"),
-        .responseShape = json::optionalText(object, "responseShape"),
+        // Many operations of a service take or give the same shape: one string for all of them.
+        .requestShape = json::sharedOptionalText(object, "requestShape"),
+        .responseShape = json::sharedOptionalText(object, "responseShape"),
         .active = json::boolean(object, "active", true),
     };
 }

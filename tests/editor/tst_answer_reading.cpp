@@ -56,7 +56,8 @@ QByteArray contractsAnswer(const QByteArray &contracts)
     return R"({"data":{"contracts":[)" + contracts + "]}}";
 }
 
-// An answer of count contracts, which share their corporation and come in three projects.
+// An answer of count contracts, which share their corporation, come in three projects and give one
+// of two response shapes.
 Json contractList(int count)
 {
     Json list = Json::array();
@@ -68,6 +69,7 @@ Json contractList(int count)
                         {"name", "Operação " + std::to_string(i)},
                         {"kind", i % 2 ? "GRAPHQL" : "REST"},
                         {"requestShape", {{"id", i}, {"tags", {"a", "b"}}}},
+                        {"responseShape", i % 2 ? "{ id: ID! }" : "{ id: ID!, nome: String }"},
                         {"active", i % 5 != 0}});
     }
     return list;
@@ -188,8 +190,8 @@ private slots:
         QCOMPARE(throughAnswer<Contract>(body, "contracts").failure, failure);
     }
 
-    // Within one answer a repeated id is one string; across answers nothing is shared.
-    void repeatedIdsShareOneString()
+    // Within one answer a repeated id or shape is one string.
+    void repeatedTextsShareOneString()
     {
         const QByteArray body = answerOf(contractList(6));
         const QList<Contract> contracts = graphql::readList<Contract>(graphql::readAnswer(200, {}, body), "contracts");
@@ -200,6 +202,11 @@ private slots:
         QCOMPARE(contracts[5].corporationId->constData(), contracts[0].corporationId->constData());
         QVERIFY(contracts[1].projectId->constData() != contracts[0].projectId->constData());
         QVERIFY(!contracts[0].repositoryId.has_value());
+        QCOMPARE(contracts[2].responseShape, QStringLiteral("{ id: ID!, nome: String }"));
+        QCOMPARE(contracts[2].responseShape->constData(), contracts[0].responseShape->constData());
+        QVERIFY(contracts[1].responseShape->constData() != contracts[0].responseShape->constData());
+        // A shape that is no string is written out for each record.
+        QCOMPARE(contracts[1].requestShape, QStringLiteral(R"({"id":1,"tags":["a","b"]})"));
     }
 
     // Answers above the size read on a pool thread, and taken out of the reply in several pieces:
