@@ -43,7 +43,7 @@ ColumnLayout {
 
     Shortcut {
         sequence: "Ctrl+Shift+F"
-        enabled: field.input.activeFocus
+        enabled: field.input?.activeFocus ?? false
         onActivated: root.format()
     }
 

@@ -20,7 +20,7 @@ void ContractFilterModel::setFilterText(const QString &text)
     if (text == m_filterText)
         return;
     m_filterText = text;
-    QStringList terms = foldedSearchTerms(text);
+    SearchTerms terms = SearchTerms::of(text);
     const bool rowsChange = terms != m_terms;
     const bool sameRows = rowsChange && showsExactly(terms);
     m_terms = std::move(terms);
@@ -56,7 +56,7 @@ int ContractFilterModel::reveal(const QString &contractId)
     return rowOf(contractId);
 }
 
-bool ContractFilterModel::showsExactly(const QStringList &terms) const
+bool ContractFilterModel::showsExactly(const SearchTerms &terms) const
 {
     if (!m_contracts)
         return true;

@@ -51,11 +51,11 @@ protected:
 private:
     QPointer<ContractListModel> m_contracts;
     QString m_filterText;
-    QStringList m_terms;
+    SearchTerms m_terms;
 
     void reportCount();
     // The rows these terms would show are the ones shown now.
-    bool showsExactly(const QStringList &terms) const;
+    bool showsExactly(const SearchTerms &terms) const;
 };
 
 } // namespace vek

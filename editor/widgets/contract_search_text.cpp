@@ -9,6 +9,11 @@ namespace vek {
 
 namespace {
 
+bool isLatin1(QStringView text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
+}
+
 QString foldedByNormalising(const QString &text)
 {
     const QString decomposed = text.normalized(QString::NormalizationForm_D);
@@ -45,8 +50,7 @@ const std::array<QString, 256> &latin1Folds()
 
 QString foldForSearch(const QString &text)
 {
-    const bool latin1 = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 256; });
-    if (!latin1)
+    if (!isLatin1(text))
         return foldedByNormalising(text);
     const std::array<QString, 256> &folds = latin1Folds();
     QString folded;
@@ -56,10 +60,18 @@ QString foldForSearch(const QString &text)
     return folded;
 }
 
-QStringList foldedSearchTerms(const QString &query)
+SearchTerms SearchTerms::of(const QString &query)
 {
+    SearchTerms terms;
     // simplified() turns every run of blanks (tabs and line breaks too) into one space.
-    return foldForSearch(query).simplified().split(QChar(u' '), Qt::SkipEmptyParts);
+    terms.words = foldForSearch(query).simplified().split(QChar(u' '), Qt::SkipEmptyParts);
+    terms.latin1 = std::all_of(terms.words.cbegin(), terms.words.cend(), isLatin1);
+    if (terms.latin1) {
+        terms.latin1Words.reserve(terms.words.size());
+        for (const QString &word : std::as_const(terms.words))
+            terms.latin1Words.append(word.toLatin1());
+    }
+    return terms;
 }
 
 ContractSearchText ContractSearchText::of(const Contract &contract)
@@ -67,23 +79,29 @@ ContractSearchText ContractSearchText::of(const Contract &contract)
     const QString name = foldForSearch(contract.name);
     const QString path = foldForSearch(contract.pathOrOperation.value_or(QString()));
     const QString kind = contract.kind == ContractKind::Graphql ? QStringLiteral("graphql") : QStringLiteral("rest");
+    const QString whole = name + u'\n' + path + u'\n' + kind + u'\n' +
+                          foldForSearch(ContractListModel::sourceBadge(contract.source));
     ContractSearchText text;
-    text.haystack = name + u'\n' + path + u'\n' + kind + u'\n' +
-                    foldForSearch(ContractListModel::sourceBadge(contract.source));
-    // The concatenation reserves room to grow; a row kept for the list's lifetime needs none.
-    text.haystack.squeeze();
-    text.nameLength = name.size();
-    text.pathLength = path.size();
+    text.m_wide = !isLatin1(whole);
+    text.m_text = text.m_wide ? QByteArray(reinterpret_cast<const char *>(whole.constData()), whole.size() * 2)
+                              : whole.toLatin1();
+    text.m_nameLength = qint32(name.size());
+    text.m_pathLength = qint32(path.size());
     return text;
 }
 
-bool ContractSearchText::containsAll(const QStringList &terms) const
+bool ContractSearchText::containsAll(const SearchTerms &terms) const
 {
-    for (const QString &term : terms) {
-        if (!haystack.contains(term))
-            return false;
+    if (m_wide) {
+        const QStringView all(reinterpret_cast<const QChar *>(m_text.constData()), m_text.size() / 2);
+        return std::all_of(terms.words.cbegin(), terms.words.cend(),
+                           [&](const QString &word) { return all.contains(word); });
     }
-    return true;
+    if (!terms.latin1)
+        return false;
+    const QByteArrayView all(m_text);
+    return std::all_of(terms.latin1Words.cbegin(), terms.latin1Words.cend(),
+                       [&](const QByteArray &word) { return all.contains(word); });
 }
 
 } // namespace vek

@@ -2,6 +2,9 @@
 
 #include "editor/models/contract.h"
 
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,28 +14,55 @@ namespace vek {
 // dropped after canonical decomposition; case is folded after that.
 QString foldForSearch(const QString &text);
 
-// The words of what the user typed, folded; empty when there is nothing but blanks.
-QStringList foldedSearchTerms(const QString &query);
+// The words of what the user typed, folded, in both forms a row's search text may be kept in.
+struct SearchTerms
+{
+    QStringList words;
+    // The same words one byte per character; empty when a word holds a character beyond Latin-1,
+    // which no text kept in Latin-1 can hold.
+    QList<QByteArray> latin1Words;
+    bool latin1 = true;
+
+    // Empty when there is nothing but blanks.
+    static SearchTerms of(const QString &query);
+
+    bool isEmpty() const { return words.isEmpty(); }
+    bool operator==(const SearchTerms &other) const { return words == other.words; }
+};
 
 // What searches look at in one contract, folded once when the contract arrives, so that a
-// keystroke over a hundred thousand rows only compares strings. One string per row: the name and
-// the path are views into it, which keeps a large list half as heavy as three copies would.
-struct ContractSearchText
+// keystroke over a hundred thousand rows only compares strings. One string per row, the name
+// and the path at its start; one byte per character when every character is Latin-1, as nearly
+// every folded name and path is (folding strips the accents), else UTF-16: a large list holds
+// half the bytes it would in UTF-16 alone.
+class ContractSearchText
 {
-    // Name, path, kind ("REST"/"GraphQL") and source badge, one per line so that a word never
-    // runs across two of them.
-    QString haystack;
-    qsizetype nameLength = 0;
-    qsizetype pathLength = 0;
-
-    QStringView name() const { return QStringView(haystack).first(nameLength); }
-    // Empty when the contract has none.
-    QStringView path() const { return QStringView(haystack).sliced(nameLength + 1, pathLength); }
-
+public:
     static ContractSearchText of(const Contract &contract);
 
-    // Every term is somewhere in the haystack.
-    bool containsAll(const QStringList &terms) const;
+    // Every word is somewhere in the text.
+    bool containsAll(const SearchTerms &terms) const;
+
+    // Calls see(name, path) with the two as QLatin1StringView or QStringView, as they are kept;
+    // the path is empty when the contract has none.
+    template <typename See> auto withNameAndPath(See see) const
+    {
+        if (m_wide) {
+            const QStringView all(reinterpret_cast<const QChar *>(m_text.constData()), m_text.size() / 2);
+            return see(all.first(m_nameLength), all.sliced(m_nameLength + 1, m_pathLength));
+        }
+        const QLatin1StringView all(m_text);
+        return see(all.first(m_nameLength), all.sliced(m_nameLength + 1, m_pathLength));
+    }
+
+private:
+    // Name, path, kind ("rest"/"graphql") and source badge, one per line so that a word never
+    // runs across two of them.
+    QByteArray m_text;
+    // In characters. 32 bits keep a row of the list in 40 bytes.
+    qint32 m_nameLength = 0;
+    qint32 m_pathLength = 0;
+    bool m_wide = false;
 };
 
 } // namespace vek

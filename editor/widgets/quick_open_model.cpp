@@ -15,17 +15,12 @@ constexpr int unbroken = 100000;
 constexpr int scatteredCap = 50000;
 constexpr int pathBehindName = 10000;
 
-bool startsWord(QStringView text, qsizetype at)
+template <typename View> bool startsWord(View text, qsizetype at)
 {
-    return at == 0 || !text.at(at - 1).isLetterOrNumber();
+    return at == 0 || !QChar(text.at(at - 1)).isLetterOrNumber();
 }
 
-} // namespace
-
-QuickOpenModel::QuickOpenModel(QObject *parent) : QAbstractListModel(parent)
-{}
-
-int QuickOpenModel::score(QStringView text, QStringView query)
+template <typename View> int scoreIn(View text, QStringView query)
 {
     if (query.isEmpty())
         return 0;
@@ -51,6 +46,21 @@ int QuickOpenModel::score(QStringView text, QStringView query)
         from = at + 1;
     }
     return std::min(total, scatteredCap);
+}
+
+} // namespace
+
+QuickOpenModel::QuickOpenModel(QObject *parent) : QAbstractListModel(parent)
+{}
+
+int QuickOpenModel::score(QStringView text, QStringView query)
+{
+    return scoreIn(text, query);
+}
+
+int QuickOpenModel::score(QLatin1StringView text, QStringView query)
+{
+    return scoreIn(text, query);
 }
 
 void QuickOpenModel::setContracts(ContractListModel *contracts)
@@ -108,13 +118,15 @@ void QuickOpenModel::rank()
     std::vector<std::pair<int, int>> matches; // (score, row)
     const int rows = m_contracts ? m_contracts->count() : 0;
     for (int row = 0; row < rows; ++row) {
-        const ContractSearchText &text = m_contracts->searchText(row);
-        int best = score(text.name(), folded);
-        if (!text.path().isEmpty()) {
-            const int path = score(text.path(), folded);
-            if (path >= 0)
-                best = std::max(best, path > scatteredCap ? path - pathBehindName : path / 2);
-        }
+        const int best = m_contracts->searchText(row).withNameAndPath([&](auto name, auto path) {
+            int found = score(name, folded);
+            if (!path.isEmpty()) {
+                const int inPath = score(path, folded);
+                if (inPath >= 0)
+                    found = std::max(found, inPath > scatteredCap ? inPath - pathBehindName : inPath / 2);
+            }
+            return found;
+        });
         if (best >= 0 || folded.isEmpty())
             matches.emplace_back(best, row);
     }

@@ -38,6 +38,7 @@ public:
 
     // How well query matches text, both folded; higher is better, negative when it does not.
     static int score(QStringView text, QStringView query);
+    static int score(QLatin1StringView text, QStringView query);
 
     ContractListModel *contracts() const { return m_contracts; }
     void setContracts(ContractListModel *contracts);

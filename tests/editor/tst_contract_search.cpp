@@ -137,6 +137,36 @@ private slots:
         QCOMPARE(filtered.filtering(), !filter.trimmed().isEmpty());
     }
 
+    // A row whose texts go beyond Latin-1 is kept in UTF-16, the others one byte a character: a
+    // word finds rows of both kinds, and a word beyond Latin-1 only rows of the first.
+    void filterFindsTextsBeyondLatin1_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("Latin-1 word, rows of both kinds") << QStringLiteral("PEDIDO") << QStringList{"w-1", "w-2"};
+        QTest::newRow("word beyond Latin-1") << QStringLiteral("🚚") << QStringList{"w-2"};
+        QTest::newRow("folded beyond Latin-1, in a path") << QStringLiteral("ЗАКАЗЫ") << QStringList{"w-3"};
+        QTest::newRow("both words in the UTF-16 row") << QStringLiteral("🚚 pedido") << QStringList{"w-2"};
+        QTest::newRow("a word beyond Latin-1 is in no Latin-1 row")
+            << QStringLiteral("buscar 🚚") << QStringList{};
+        QTest::newRow("kind of a UTF-16 row") << QStringLiteral("graphql") << QStringList{"w-3"};
+    }
+
+    void filterFindsTextsBeyondLatin1()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, ids);
+        ContractListModel contracts;
+        contracts.setContracts({
+            contract("w-1", QStringLiteral("Buscar pedido"), QStringLiteral("GET /orders")),
+            contract("w-2", QStringLiteral("Pedido 🚚 expresso")),
+            contract("w-3", QStringLiteral("Заказ"), QStringLiteral("заказы"), ContractKind::Graphql),
+        });
+        ContractFilterModel filtered(&contracts);
+        filtered.setFilterText(filter);
+        QCOMPARE(shownIds(filtered), ids);
+    }
+
     // The folded texts live beside the rows: every change of the list must reach the filter with
     // the texts of the new rows, not the old ones'.
     void filterFollowsChangesToTheList()
@@ -221,6 +251,15 @@ private slots:
                                contract("b", QStringLiteral("Token"), QStringLiteral("POST /auth/token"))}
             << QStringLiteral("get /he") << QStringList{"Saúde"};
         QTest::newRow("no match") << pedidos << QStringLiteral("xyz") << QStringList{};
+        const QList<Contract> beyondLatin1{
+            contract("a", QStringLiteral("Pedido 🚚 expresso")),
+            contract("b", QStringLiteral("Заказ"), QStringLiteral("GET /заказы")),
+            contract("c", QStringLiteral("Pedido")),
+        };
+        QTest::newRow("texts beyond Latin-1 ranked alike")
+            << beyondLatin1 << QStringLiteral("pedido") << QStringList{"Pedido", "Pedido 🚚 expresso"};
+        QTest::newRow("word beyond Latin-1 in a path")
+            << beyondLatin1 << QStringLiteral("заказы") << QStringList{"Заказ"};
         QTest::newRow("order kept among equals")
             << QList<Contract>{contract("a", QStringLiteral("Pedido B")), contract("b", QStringLiteral("Pedido A"))}
             << QStringLiteral("pedido") << QStringList{"Pedido B", "Pedido A"};
