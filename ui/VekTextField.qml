@@ -29,7 +29,7 @@ Item {
     readonly property bool multiLine: maxLines > 1
     readonly property bool hasError: errorText.length > 0
     // The input itself: a TextField, or for several lines a TextArea.
-    readonly property Item input: multiLine ? area : field
+    readonly property Item input: multiLine ? _area : field
     readonly property bool floating: multiLine || field.activeFocus || field.text.length > 0
 
     signal edited(string text)
@@ -44,14 +44,22 @@ Item {
     // Set while the owner's text is being written into the input, so that it is not echoed back.
     property bool _applying: false
 
+    // The multi-line input and the height of its lines, there only while the field has several
+    // lines: a one-line field, the usual kind and the only kind the sign-in gate shows, makes no
+    // text area and never measures the monospace font.
+    property TextArea _area: null
+    property real _lineSpacing: 0
+
     function _apply() {
         // Equal text is left alone, which also keeps the caret and the undo history of the text
         // just typed.
-        if (root.multiLine ? area.text === root.text : field.text === root.text)
+        if (root.multiLine && !root._area)
+            return; // the area takes the text once it is made
+        if (root.multiLine ? root._area.text === root.text : field.text === root.text)
             return;
         root._applying = true;
         if (root.multiLine)
-            area.text = root.text;
+            root._area.text = root.text;
         else
             field.text = root.text;
         root._applying = false;
@@ -66,7 +74,8 @@ Item {
     function forget() {
         root._applying = true;
         field.text = "";
-        area.text = "";
+        if (root._area)
+            root._area.text = "";
         root._applying = false;
     }
 
@@ -77,17 +86,11 @@ Item {
     implicitHeight: fill.height + (hasError ? errorLabel.implicitHeight + 4 : 0)
     activeFocusOnTab: false
 
-    FontMetrics {
-        id: metrics
-        font.family: Theme.monospaceFont
-        font.pixelSize: 14
-    }
-
     Rectangle {
         id: fill
 
         width: parent.width
-        height: root.multiLine ? 26 + root.maxLines * metrics.lineSpacing + 12 : 56
+        height: root.multiLine ? 26 + root.maxLines * root._lineSpacing + 12 : 56
         radius: 8
         color: hover.hovered ? Theme.inputFillHover : Theme.inputFill
         border.width: root.hasError ? 1 : 0
@@ -168,45 +171,67 @@ Item {
             onClicked: root.revealToggled()
         }
 
-        // A Flickable rather than a ScrollView: an unused one-line field would otherwise leave the
-        // scroll bars of its hidden twin in the accessibility tree, between it and the next input.
-        Flickable {
-            visible: root.multiLine
+        Loader {
+            active: root.multiLine
             anchors.fill: parent
             anchors.topMargin: 24
             anchors.leftMargin: 16
             anchors.rightMargin: 4
             anchors.bottomMargin: 6
-            clip: true
 
-            TextArea.flickable: TextArea {
-                id: area
+            // A Flickable rather than a ScrollView, whose scroll bars would stand in the
+            // accessibility tree beside the text. The component runs in this file's context, which
+            // the linter of Qt 6.4 cannot tell; and Qt 6.4's Loader refuses a component bound to
+            // it (pragma ComponentBehavior: Bound).
+            // qmllint disable unqualified
+            sourceComponent: Flickable {
+                clip: true
 
-                leftPadding: 0
-                rightPadding: 12
-                topPadding: 2
-                bottomPadding: 2
-                background: null
-                selectByMouse: true
-                wrapMode: TextEdit.Wrap
-                textFormat: TextEdit.PlainText
-                color: Theme.text
-                font.family: Theme.monospaceFont
-                font.pixelSize: 14
-                inputMethodHints: root.keyboardType | Qt.ImhMultiLine
+                FontMetrics {
+                    id: metrics
+                    font.family: Theme.monospaceFont
+                    font.pixelSize: 14
+                }
+                Binding {
+                    target: root
+                    property: "_lineSpacing"
+                    value: metrics.lineSpacing
+                }
 
-                Accessible.name: root.label
-                // Of the two inputs only the one in use is in the accessibility tree.
-                Accessible.ignored: !root.multiLine
-                Accessible.description: root.errorText
+                Component.onCompleted: {
+                    root._area = area;
+                    root._apply();
+                }
+                Component.onDestruction: root._area = null
 
-                // Tab and Shift+Tab move between the inputs as anywhere else, instead of
-                // inserting a tab character: the shapes are free-form text, indented with spaces.
-                Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                TextArea.flickable: TextArea {
+                    id: area
 
-                onTextChanged: root._report(text)
+                    leftPadding: 0
+                    rightPadding: 12
+                    topPadding: 2
+                    bottomPadding: 2
+                    background: null
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    color: Theme.text
+                    font.family: Theme.monospaceFont
+                    font.pixelSize: 14
+                    inputMethodHints: root.keyboardType | Qt.ImhMultiLine
+
+                    Accessible.name: root.label
+                    Accessible.description: root.errorText
+
+                    // Tab and Shift+Tab move between the inputs as anywhere else, instead of
+                    // inserting a tab character: the shapes are free-form text, indented with spaces.
+                    Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                    Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+                    onTextChanged: root._report(text)
+                }
             }
+            // qmllint enable unqualified
         }
     }
 
