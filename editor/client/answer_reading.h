@@ -15,9 +15,10 @@ namespace vek::graphql {
 
 // Answers from this many bytes on are decoded, parsed and read into records on a pool thread, so
 // that the UI thread never stops for them (a 100,000-contract answer is 27 MB and takes a few
-// hundred milliseconds). Below it the hop between threads costs more than the reading, which takes
-// about a millisecond per 256 KiB.
-inline constexpr qsizetype backgroundReadingBytes = 256 * 1024;
+// hundred milliseconds). Below it the answer is read where it arrives: reading takes about 3 ms a
+// MiB, less than a frame, while the hop to the pool and back cost a round trip of 1,000 contracts
+// (349 KiB) a millisecond more than reading them did.
+inline constexpr qsizetype backgroundReadingBytes = 1024 * 1024;
 
 // What read(const Answer &) makes of the answer, read where its size says, the caller resuming on
 // its own thread either way. A failure reaches the caller's co_await as what it was thrown as
