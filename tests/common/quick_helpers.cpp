@@ -222,6 +222,14 @@ void typeInto(QQuickItem *item, const QString &text)
 
 void pressKey(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers)
 {
+    // Shortcuts (a page's, a popup's Escape) answer only in the active window, and tests running
+    // side by side share one display: another one's window can take the keyboard at any moment.
+    // The key is sent before this process reads another focus change, so the window that was
+    // active just now is the one the key reaches.
+    if (!window->isActive()) {
+        window->requestActivate();
+        QVERIFY2(QTest::qWaitForWindowActive(window), "the window never became active");
+    }
     QTest::keyClick(window, Qt::Key(key), modifiers);
 }
 

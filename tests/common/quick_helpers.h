@@ -68,7 +68,8 @@ void clickLaidOut(QQuickItem *item);
 // Gives the item keyboard focus by clicking it, then types text one key at a time.
 void typeInto(QQuickItem *item, const QString &text);
 
-// Key presses to the focused item.
+// A key pressed and released as a person types it: in the active window (made so first when
+// another has taken the keyboard), to its focused item or to the shortcut that claims it.
 void pressKey(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 } // namespace vek::test

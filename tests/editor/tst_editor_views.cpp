@@ -530,9 +530,6 @@ private slots:
         show("Component { id: form; ExampleFormDialog {} }\n"
              "Component.onCompleted: Dialogs.open(form, window.contentItem, { contractId: 'c-7', existing: null },"
              "                                    (record) => window.record(record))");
-        // A shortcut answers in the window that has the keyboard.
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Exemplo")));
         QQuickItem *request = findByAccessibleName(window, QStringLiteral("Request (JSON)"));
         QQuickItem *response = findByAccessibleName(window, QStringLiteral("Response (JSON)"));
@@ -594,9 +591,6 @@ private slots:
     void contractShapesFormatJsonAndLeaveFreeTextAlone()
     {
         show(openContractForm);
-        // A shortcut answers in the window that has the keyboard.
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Contrato")));
         QQuickItem *request = findByAccessibleName(window, QStringLiteral("Request shape (JSON livre)"));
         QQuickItem *response = findByAccessibleName(window, QStringLiteral("Response shape (JSON livre)"));
@@ -848,9 +842,6 @@ private slots:
         QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
         const int total = int(pageState->contracts().size());
         vek::ContractFilterModel *filtered = pageState->filteredContracts();
-        // Shortcuts go to the active window only.
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         settle();
 
         pressKey(window, Qt::Key_F, Qt::ControlModifier);
@@ -918,8 +909,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
         pageState->filteredContracts()->setFilterText(QStringLiteral("pedido"));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
         settle();
 
         const QString paletteName = QStringLiteral("Abrir contrato");
@@ -998,9 +987,6 @@ private slots:
             inputs.removeIf([](QAccessibleInterface *node) { return node->role() != QAccessible::EditableText; });
             return inputs.size();
         };
-        // Shortcuts go to the active window only.
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
 
         // Ctrl+N opens one form however often it is pressed; Ctrl+Enter in a shape saves it.
         pressKey(window, Qt::Key_N, Qt::ControlModifier);
