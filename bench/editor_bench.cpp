@@ -297,7 +297,7 @@ int run(int contractCount, int runs, int scrolls)
         settle();
         const qint64 answerIn = monotonicNs();
         QList<Contract> records = vektest::await(graphql::readAnswerAs(
-            graphql::RawAnswer{200, QByteArrayLiteral("application/json"), answer},
+            graphql::RawAnswer{200, QByteArrayLiteral("application/json"), answer, {}},
             [](const graphql::Answer &read) { return graphql::readList<Contract>(read, "contracts"); }));
         recordsMs.push_back(toMs(monotonicNs() - answerIn));
         state->contractsModel()->setRows(vektest::await(ContractRows::folded(std::move(records))));

@@ -4,6 +4,8 @@
 
 #include <QThreadPool>
 
+#include <algorithm>
+
 namespace vek {
 
 ContractListModel::ContractListModel(QObject *parent) : QAbstractListModel(parent)
@@ -29,21 +31,26 @@ void ContractListModel::setContracts(QList<Contract> contracts)
 
 void ContractListModel::setRows(ContractRows rows)
 {
-    constexpr qsizetype largeList = 1000;
+    // A large list takes a million frees to let go of: not on the UI thread.
+    constexpr qsizetype freedOnThePool = 1000;
+    // What a list of this size and the reading that brought it in leave free is tens of MB, kept
+    // for good in the arenas of the threads that read, folded and freed it: given back. Below it,
+    // a few MB that the next list reuses, which spares it the fresh pages.
+    constexpr qsizetype heapGivenBack = 50000;
     Q_ASSERT(rows.contracts.size() == rows.searchTexts.size());
     const bool countChanges = rows.contracts.size() != m_contracts.size();
     beginResetModel();
     ContractRows old{std::exchange(m_contracts, std::move(rows.contracts)),
                      std::exchange(m_searchTexts, std::move(rows.searchTexts))};
     endResetModel();
-    // A large list takes a million frees to let go of: not on the UI thread. Its strings may be
-    // shared with records still in use here, which the atomic reference counts allow. Whatever
-    // brought a large list in (its answer, the reading) or held the one it replaces has left free
-    // heap behind, given back once the old list is gone.
-    if (old.contracts.size() >= largeList || m_contracts.size() >= largeList) {
-        QThreadPool::globalInstance()->start([old = std::move(old)]() mutable {
+    // The old list's strings may be shared with records still in use here, which the atomic
+    // reference counts allow.
+    const bool giveBack = std::max(old.contracts.size(), m_contracts.size()) >= heapGivenBack;
+    if (old.contracts.size() >= freedOnThePool || giveBack) {
+        QThreadPool::globalInstance()->start([old = std::move(old), giveBack]() mutable {
             old = {};
-            giveBackFreedHeap();
+            if (giveBack)
+                giveBackFreedHeap();
         });
     }
     if (countChanges)
