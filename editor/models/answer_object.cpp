@@ -26,18 +26,7 @@ QString SharedStrings::get(std::string_view utf8)
 
 std::optional<simdjson::dom::element> answerMember(simdjson::dom::element object, std::string_view key)
 {
-    if (!object.is_object())
-        return std::nullopt;
-    // Every member is looked at: with a key given twice the last one counts.
-    std::optional<simdjson::dom::element> found;
-    const simdjson::dom::object fields = object.get_object().value_unsafe();
-    for (const simdjson::dom::key_value_pair field : fields) {
-        if (field.key == key)
-            found = field.value;
-    }
-    if (found && found->is_null())
-        return std::nullopt;
-    return found;
+    return AnswerObject(object, nullptr).member(key);
 }
 
 AnswerObject::AnswerObject(simdjson::dom::element element, SharedStrings *shared)

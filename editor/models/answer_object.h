@@ -38,7 +38,8 @@ public:
 
     const simdjson::dom::element &element() const { return m_element; }
     SharedStrings *shared() const { return m_shared; }
-    // As answerMember(element(), key).
+    // The value under key, or nothing when the key is missing or holds null. A key given more
+    // than once means its last value, as nlohmann's reader keeps it.
     std::optional<simdjson::dom::element> member(std::string_view key) const;
 
 private:
@@ -53,8 +54,7 @@ private:
     QVarLengthArray<Field, 16> m_fields;
 };
 
-// The value under key, or nothing when the key is missing or holds null. A key given more than
-// once means its last value, as nlohmann's reader keeps it.
+// As AnswerObject::member, for a value read once (the answer's "data" and "errors").
 std::optional<simdjson::dom::element> answerMember(simdjson::dom::element object, std::string_view key);
 
 // The text form of a value, exactly as textForm(const Json &) gives it.

@@ -93,7 +93,7 @@ ContractSearchText ContractSearchText::of(const Contract &contract)
 bool ContractSearchText::containsAll(const SearchTerms &terms) const
 {
     if (m_wide) {
-        const QStringView all(reinterpret_cast<const QChar *>(m_text.constData()), m_text.size() / 2);
+        const QStringView all = wideText();
         return std::all_of(terms.words.cbegin(), terms.words.cend(),
                            [&](const QString &word) { return all.contains(word); });
     }

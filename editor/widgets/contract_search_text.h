@@ -48,7 +48,7 @@ public:
     template <typename See> auto withNameAndPath(See see) const
     {
         if (m_wide) {
-            const QStringView all(reinterpret_cast<const QChar *>(m_text.constData()), m_text.size() / 2);
+            const QStringView all = wideText();
             return see(all.first(m_nameLength), all.sliced(m_nameLength + 1, m_pathLength));
         }
         const QLatin1StringView all(m_text);
@@ -56,6 +56,12 @@ public:
     }
 
 private:
+    // The text as kept when it is UTF-16.
+    QStringView wideText() const
+    {
+        return QStringView(reinterpret_cast<const QChar *>(m_text.constData()), m_text.size() / 2);
+    }
+
     // Name, path, kind ("rest"/"graphql") and source badge, one per line so that a word never
     // runs across two of them.
     QByteArray m_text;
