@@ -17,6 +17,8 @@ packages=(
   # clang, so named here), and llvm-symbolizer for readable stacks in sanitizer reports.
   clang libclang-rt-14-dev llvm
   fontconfig fonts-roboto fonts-material-design-icons-iconfont fonts-noto-color-emoji
+  # pyftsubset, which cuts the embedded icon font down to the icons the views use (ui/icon_font).
+  fonttools
   # The accessibility check (tests/a11y): the AT-SPI bus and registry, and Debian's Python with
   # the Atspi bindings to read the running app's tree over it.
   at-spi2-core gir1.2-atspi-2.0 python3-gi python3

@@ -1,7 +1,8 @@
 pragma Singleton
 import QtQuick
 
-// Code points of the Material Icons font used by the views (the font is embedded in the binary).
+// Code points of the Material Icons font used by the views. The binary embeds only the glyphs named
+// here (ui/icon_font), so a new icon is added here and nowhere else.
 QtObject {
     readonly property string visibility: "\ue8f4"
     readonly property string visibilityOff: "\ue8f5"

@@ -5,7 +5,10 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
+#include <QRawFont>
+#include <QResource>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -42,6 +45,37 @@ private slots:
         QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
         QCOMPARE(QGuiApplication::font().family(), QStringLiteral("Roboto"));
         QVERIFY(QFontDatabase::families().contains(QStringLiteral("Material Icons")));
+    }
+
+    // The embedded icon font holds only the glyphs the build took from Icons.qml; an icon it
+    // missed would be drawn as an empty box.
+    void embeddedIconFontDrawsEveryIcon()
+    {
+        const QResource resource(QStringLiteral(":/vek/fonts/MaterialIcons-Regular.ttf"));
+        QVERIFY(resource.isValid());
+        const QRawFont font(resource.uncompressedData(), 24);
+        QVERIFY(font.isValid());
+        QCOMPARE(font.familyName(), QStringLiteral("Material Icons"));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import QtQml\nimport Vek.Ui\nQtObject { readonly property QtObject icons: Icons }", {});
+        std::unique_ptr<QObject> holder(component.create());
+        QVERIFY2(holder, qPrintable(component.errorString()));
+        const auto *icons = holder->property("icons").value<QObject *>();
+        QVERIFY(icons);
+
+        const QMetaObject *meta = icons->metaObject();
+        int checked = 0;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QList<uint> codePoints = property.read(icons).toString().toUcs4();
+            QVERIFY2(codePoints.size() == 1, property.name());
+            QVERIFY2(font.supportsCharacter(codePoints.first()), property.name());
+            ++checked;
+        }
+        QVERIFY(checked > 0);
     }
 };
 
