@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
 import Vek.Ui
 import Vek.Editor
 
@@ -174,6 +175,25 @@ Item {
         text: "Novo Contrato"
         Material.background: Theme.accent
         Material.foreground: Theme.accentForeground
+        // Material's background without its shadow: the shadow is drawn through a layer and
+        // three shader effects of its own, which a software renderer compiled and kept for this
+        // one button (3 MB). The gate's "Entrar" is filled and flat too.
+        background: Rectangle {
+            implicitWidth: 64
+            implicitHeight: createButton.Material.buttonHeight
+            radius: 2
+            color: Theme.accent
+
+            Ripple {
+                clipRadius: 2
+                width: parent.width
+                height: parent.height
+                pressed: createButton.pressed
+                anchor: createButton
+                active: createButton.down || createButton.visualFocus || createButton.hovered
+                color: createButton.Material.rippleColor
+            }
+        }
         contentItem: Row {
             spacing: 8
             MaterialIcon {
