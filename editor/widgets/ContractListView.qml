@@ -177,7 +177,7 @@ Item {
         Material.foreground: Theme.accentForeground
         // Material's background without its shadow: the shadow is drawn through a layer and
         // three shader effects of its own, which a software renderer compiled and kept for this
-        // one button (3 MB). The gate's "Entrar" is filled and flat too.
+        // one button (about 2.5 MB). The gate's "Entrar" is filled and flat too.
         background: Rectangle {
             implicitWidth: 64
             implicitHeight: createButton.Material.buttonHeight
