@@ -256,9 +256,13 @@ int run(int contractCount, int runs, int scrolls)
     frames.arm();
     frames.wait();
 
+    // Each measure starts from a settled page: the previous list freed and the heap given back on
+    // the thread pool, as they are long before a person asks for the next list.
+    const auto settle = [] { QThreadPool::globalInstance()->waitForDone(); };
+
     // First load. The backend's set-up read its contracts here: the heap it left is given back
     // first, so that what the page adds is not hidden in it.
-    QThreadPool::globalInstance()->waitForDone();
+    settle();
     malloc_trim(0);
     const double rssBefore = residentMB();
     const qint64 firstStart = monotonicNs();
@@ -271,16 +275,13 @@ int run(int contractCount, int runs, int scrolls)
     const double firstMs = toMs(untilLoadedAndShown(state, frames, contractCount) - firstStart);
     // Memory once the load has settled: the page frees and gives back heap on the thread pool
     // after the list is shown.
-    QThreadPool::globalInstance()->waitForDone();
+    settle();
     const double rssLoaded = residentMB();
 
     // Reloads beside the bare fetch, and an answer in memory to the list on screen, interleaved.
     const QByteArray answer = bench::contractsAnswer(contractCount);
     std::vector<double> reloadMs, fetchMs, shownMs, recordsMs, gapMs;
     bench::UiGapWatch gaps;
-    // Each step starts from a settled page: the previous list freed and the heap given back on the
-    // thread pool, as they are long before a person asks for the next list.
-    const auto settle = [] { QThreadPool::globalInstance()->waitForDone(); };
     for (int i = 0; i < runs; ++i) {
         settle();
         const qint64 start = monotonicNs();
@@ -304,7 +305,7 @@ int run(int contractCount, int runs, int scrolls)
         frames.arm();
         shownMs.push_back(toMs(frames.wait() - answerIn));
     }
-    QThreadPool::globalInstance()->waitForDone();
+    settle();
     const double rssAfterReloads = residentMB();
     const double perContract = bytesPerListedContract(answer, contractCount);
     const double perDistinctContract =

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs a command on an Xvfb display of its own, then stops the display. The window tests run
-# through this, so that two of them side by side never share a keyboard focus or a pointer: on one
-# display without a window manager, a window that activates itself takes the keys another test is
-# sending, and a window that comes up under the pointer clears the hover another waits on.
+# Runs a command on an Xvfb display of its own, then stops the display. The test session gets its
+# display this way, and each window test one more inside it, so that two of them side by side
+# never share a keyboard focus or a pointer: on one display without a window manager, a window
+# that activates itself takes the keys another test is sending, and a window that comes up under
+# the pointer clears the hover another waits on.
 #   own-display.sh COMMAND [ARGUMENTS...]
 set -uo pipefail
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command inside a private test session: a throw-away HOME and XDG directories, an
 # unlocked gnome-keyring answering as the Secret Service on this (private) D-Bus session, and an
-# Xvfb display for window tests. Meant to be started through dbus-run-session, so nothing here
+# Xvfb display (tools/own-display.sh). Meant to be started through dbus-run-session, so nothing here
 # touches the user's own keyring, display or data directory.
 set -uo pipefail
 
@@ -46,21 +46,6 @@ if [[ -z "${keyring_up:-}" ]]; then
   exit 2
 fi
 
-# A virtual display with real OpenGL (Mesa llvmpipe); -displayfd picks a free display number.
-exec 5>"$session_dir/display"
-Xvfb -displayfd 5 -screen 0 1400x900x24 -nolisten tcp >"$session_dir/xvfb.log" 2>&1 &
-pids+=($!)
-exec 5>&-
-for _ in $(seq 1 100); do
-  [[ -s "$session_dir/display" ]] && break
-  sleep 0.1
-done
-if [[ ! -s "$session_dir/display" ]]; then
-  echo "error: Xvfb did not start:" >&2
-  cat "$session_dir/xvfb.log" >&2
-  exit 2
-fi
-export DISPLAY=":$(head -n1 "$session_dir/display")"
-export QT_QPA_PLATFORM=xcb
-
-"$@"
+# A virtual display with real OpenGL (Mesa llvmpipe), the one the benchmarks and the screenshot
+# walk draw on; each window test starts one of its own inside this session the same way.
+"$(dirname "$0")/own-display.sh" "$@"

@@ -17,8 +17,8 @@ namespace vek::json {
 
 // Texts that repeat from record to record within one answer (the corporation, project and
 // repository a contract belongs to, the shapes that many operations take or give): each distinct
-// text becomes one QString, which every record then shares instead of holding its own copy. The keys point into the parsed document, so a pool
-// lives no longer than the document it reads.
+// text becomes one QString, which every record then shares instead of holding its own copy. The
+// keys point into the parsed document, so a pool lives no longer than the document it reads.
 class SharedStrings
 {
 public:

@@ -65,8 +65,7 @@ SearchTerms SearchTerms::of(const QString &query)
     SearchTerms terms;
     // simplified() turns every run of blanks (tabs and line breaks too) into one space.
     terms.words = foldForSearch(query).simplified().split(QChar(u' '), Qt::SkipEmptyParts);
-    terms.latin1 = std::all_of(terms.words.cbegin(), terms.words.cend(), isLatin1);
-    if (terms.latin1) {
+    if (std::all_of(terms.words.cbegin(), terms.words.cend(), isLatin1)) {
         terms.latin1Words.reserve(terms.words.size());
         for (const QString &word : std::as_const(terms.words))
             terms.latin1Words.append(word.toLatin1());
@@ -97,7 +96,7 @@ bool ContractSearchText::containsAll(const SearchTerms &terms) const
         return std::all_of(terms.words.cbegin(), terms.words.cend(),
                            [&](const QString &word) { return all.contains(word); });
     }
-    if (!terms.latin1)
+    if (!terms.latin1())
         return false;
     const QByteArrayView all(m_text);
     return std::all_of(terms.latin1Words.cbegin(), terms.latin1Words.cend(),

@@ -21,12 +21,13 @@ struct SearchTerms
     // The same words one byte per character; empty when a word holds a character beyond Latin-1,
     // which no text kept in Latin-1 can hold.
     QList<QByteArray> latin1Words;
-    bool latin1 = true;
 
     // Empty when there is nothing but blanks.
     static SearchTerms of(const QString &query);
 
     bool isEmpty() const { return words.isEmpty(); }
+    // Every word is Latin-1, so latin1Words holds them all.
+    bool latin1() const { return latin1Words.size() == words.size(); }
     bool operator==(const SearchTerms &other) const { return words == other.words; }
 };
 

@@ -224,13 +224,14 @@ void pressKey(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers)
 {
     // Shortcuts (a page's, a popup's Escape) answer only in the active window. ctest gives each
     // window test a display of its own (tools/own-display.sh), but a test run by hand on a shared
-    // display can lose the keyboard to another program's window at any moment. The key is sent before this process reads another focus change, so the window that was
-    // active just now is the one the key reaches. Should it not get the keyboard back (two tests
-    // asking for it at once, on a slow build), the key still goes to the focused item, as it
-    // always did: what the key should have done is for the test to check.
+    // display can lose the keyboard to another program's window at any moment. The key is sent
+    // before this process reads another focus change, so the window that was active just now is
+    // the one the key reaches. Should it not get the keyboard back (another program asking for it
+    // at the same time), the key still goes to the focused item, as it always did: what the key
+    // should have done is for the test to check.
     if (!window->isActive()) {
         window->requestActivate();
-        QTest::qWaitForWindowActive(window);
+        (void)QTest::qWaitForWindowActive(window); // not getting it is no failure (above)
     }
     QTest::keyClick(window, Qt::Key(key), modifiers);
 }
