@@ -1,7 +1,7 @@
 #include "bench/bench_backend.h"
 
 #include "common/await.h"
-#include "editor/client/failure.h"
+#include "core/failure.h"
 
 #include <QCoreApplication>
 #include <QEvent>

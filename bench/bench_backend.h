@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/dev_backend.h"
-#include "editor/client/vek_client.h"
+#include "backend/client/vek_client.h"
 
 #include <QString>
 

@@ -5,9 +5,9 @@
 //   build/bench/client_bench [runs]
 #include "bench/bench_stats.h"
 #include "bench/contracts_answer.h"
-#include "editor/client/graphql_response.h"
-#include "editor/client/vek_client.h"
-#include "editor/models/contract.h"
+#include "backend/client/graphql_response.h"
+#include "backend/client/vek_client.h"
+#include "backend/records/contract.h"
 
 #include <simdjson.h>
 

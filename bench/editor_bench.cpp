@@ -22,9 +22,9 @@
 #include "bench/frame_watch.h"
 #include "bench/ui_gap_watch.h"
 #include "common/await.h"
-#include "editor/client/answer_reading.h"
-#include "editor/client/graphql_response.h"
-#include "editor/vek_editor_page.h"
+#include "backend/client/answer_reading.h"
+#include "backend/client/graphql_response.h"
+#include "editor/contracts/vek_editor_page_state.h"
 #include "ui/fonts.h"
 
 #include <QCoreApplication>
@@ -48,6 +48,8 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vek_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_BackendPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vek_UiPlugin)
 
 using namespace vek;

@@ -9,8 +9,8 @@
 #include "bench/bench_stats.h"
 #include "bench/contracts_answer.h"
 #include "bench/frame_watch.h"
-#include "editor/client/graphql_response.h"
-#include "editor/vek_editor_page.h"
+#include "backend/client/graphql_response.h"
+#include "editor/contracts/vek_editor_page_state.h"
 #include "ui/fonts.h"
 
 #include <QGuiApplication>
@@ -27,6 +27,8 @@
 #include <vector>
 
 Q_IMPORT_QML_PLUGIN(Vek_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_BackendPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vek_UiPlugin)
 
 using namespace vek;

@@ -12,7 +12,7 @@
 #include "bench/bench_backend.h"
 #include "bench/bench_stats.h"
 #include "common/await.h"
-#include "editor/client/graphql_response.h"
+#include "backend/client/graphql_response.h"
 #include "common/scripted_server.h"
 
 #include <QCoreApplication>

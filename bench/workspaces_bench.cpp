@@ -1,8 +1,8 @@
 // Load and save of a workspaces file of 1,000 workspaces through WorkspaceStore, on a temporary
 // directory: the median of several runs of each, printed. Not a test; run it by hand:
 //   build/bench/workspaces_bench [runs]
-#include "app/services/workspace_store.h"
-#include "app/services/workspaces_yaml.h"
+#include "app/storage/workspace_store.h"
+#include "app/storage/workspaces_yaml.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

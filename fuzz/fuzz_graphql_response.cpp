@@ -6,13 +6,13 @@
 // Input layout: byte 0 picks the status, byte 1 the Content-Type (from a table, or, past its end,
 // the next bytes up to a newline as the header's value), and the rest is the body.
 
-#include "editor/client/graphql_response.h"
-#include "editor/models/contract.h"
-#include "editor/models/contract_example.h"
-#include "editor/models/sync_result.h"
-#include "editor/models/sync_target.h"
-#include "editor/models/vek_project.h"
-#include "editor/models/vek_session.h"
+#include "backend/client/graphql_response.h"
+#include "backend/records/contract.h"
+#include "backend/records/contract_example.h"
+#include "backend/records/sync_result.h"
+#include "backend/records/sync_target.h"
+#include "backend/records/vek_project.h"
+#include "backend/records/vek_session.h"
 #include "fuzz_support.h"
 
 #include <QByteArray>

@@ -4,14 +4,14 @@
 // Expected: a record, or a vek::Failure. And what a record sends (toJson) reads back as the same
 // record, less the fields that are never sent.
 
-#include "editor/client/failure.h"
-#include "editor/client/graphql_response.h"
-#include "editor/models/contract.h"
-#include "editor/models/contract_example.h"
-#include "editor/models/sync_result.h"
-#include "editor/models/sync_target.h"
-#include "editor/models/vek_project.h"
-#include "editor/models/vek_session.h"
+#include "core/failure.h"
+#include "backend/client/graphql_response.h"
+#include "backend/records/contract.h"
+#include "backend/records/contract_example.h"
+#include "backend/records/sync_result.h"
+#include "backend/records/sync_target.h"
+#include "backend/records/vek_project.h"
+#include "backend/records/vek_session.h"
 #include "fuzz_support.h"
 
 #include <nlohmann/json.hpp>

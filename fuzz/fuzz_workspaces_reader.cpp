@@ -2,7 +2,7 @@
 // not, without a crash, a hang or a sanitizer report. And a readable file, written back by our
 // writer, reads as the same workspaces (when the written text is within the size limit).
 
-#include "app/services/workspaces_yaml.h"
+#include "app/storage/workspaces_yaml.h"
 #include "fuzz_support.h"
 
 #include <cstddef>

@@ -6,8 +6,8 @@
 //
 // --hold keeps the window open on the editor after the walk, until the process is ended: the
 // accessibility check (tests/a11y) reads the editor's tree over AT-SPI from it.
-#include "app/app_setup.h"
-#include "app/services/workspace_store.h"
+#include "app/shell/app_setup.h"
+#include "app/storage/workspace_store.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
 #include "app/store_test_support.h"

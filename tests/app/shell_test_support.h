@@ -3,8 +3,8 @@
 // A workspace store of its own for each shell test: a temporary directory for the file and a
 // keychain service name of its own, so the entries a test writes can be listed afterwards.
 
-#include "app/services/workspace_store.h"
-#include "store_test_support.h"
+#include "app/storage/workspace_store.h"
+#include "tests/app/store_test_support.h"
 
 #include <QProcess>
 #include <QRegularExpression>

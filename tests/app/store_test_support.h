@@ -4,7 +4,7 @@
 // file bytes, workspaces in one line. Coroutines are run to their end with vektest::await
 // (tests only; the store itself never nests loops).
 
-#include "app/models/workspace.h"
+#include "app/storage/workspace.h"
 #include "common/await.h"
 
 #include <QByteArray>

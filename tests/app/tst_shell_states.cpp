@@ -1,17 +1,17 @@
 // The shell's state objects without a window: the sign-in gate, the workspace list, the login
 // dialog and the two add forms, against the local backend and the Secret Service of the test
 // session, each with a store on a temporary directory of its own.
-#include "app/app_settings.h"
-#include "app/screens/add_workspace_halvo_view.h"
-#include "app/screens/add_workspace_manual_view.h"
-#include "app/screens/add_workspace_screen.h"
-#include "app/screens/auth_gate_screen.h"
-#include "app/screens/workspace_list_screen.h"
-#include "app/services/workspace_limits.h"
-#include "app/widgets/workspace_login_dialog.h"
+#include "app/shell/app_settings.h"
+#include "app/signin/auth_gate_state.h"
+#include "app/signin/workspace_login_state.h"
+#include "app/storage/workspace_limits.h"
+#include "app/workspaces/add_workspace_halvo_state.h"
+#include "app/workspaces/add_workspace_manual_state.h"
+#include "app/workspaces/add_workspace_result.h"
+#include "app/workspaces/workspace_list_state.h"
 #include "common/dev_backend.h"
 #include "common/scripted_server.h"
-#include "shell_test_support.h"
+#include "tests/app/shell_test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

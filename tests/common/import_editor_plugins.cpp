@@ -3,4 +3,6 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Vek_EditorPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_BackendPlugin)
+Q_IMPORT_QML_PLUGIN(Vek_CorePlugin)
 Q_IMPORT_QML_PLUGIN(Vek_UiPlugin)

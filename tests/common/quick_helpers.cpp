@@ -1,6 +1,6 @@
 #include "common/quick_helpers.h"
 
-#include "app/app_settings.h"
+#include "app/shell/app_settings.h"
 #include "ui/fonts.h"
 #include "ui/hidden_input_accessibility.h"
 

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "app/storage/secure_secret_store.h"
+#include "app/storage/store_failure.h"
+#include "app/storage/workspace.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace vek::app {
+
+// The saved workspaces (the file workspaces.yaml) and their two secrets each (the OS keychain
+// entries "vek_key_" + id and "vek_token_" + id). Made once by the application and handed to the
+// screens; caches nothing: every operation reads or writes the file or the keychain anew.
+//
+// All operations are coroutines on the UI thread's event loop. loadAll, saveAll, upsert and remove
+// pass one after the other, in the order they were called, through a gate inside the store, so
+// overlapping calls never lose each other's change. Failures (a directory that cannot be made, a
+// file that cannot be written, a keychain that refuses or cannot be reached, a workspace value
+// longer than workspace_limits allows, a save whose text would be larger than the reader takes)
+// are thrown as StoreFailure; a save that fails so leaves the file as it was. A file that exists
+// but cannot be read, or is no regular file (a directory, a FIFO...), loads as empty without being
+// opened for long enough to block; the next save first moves it aside, beside it, as
+// workspaces.yaml.unreadable-<yyyyMMdd-HHmmss>[-N].
+class WorkspaceStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made once by the application")
+
+public:
+    // Yields the directory of the workspaces file. A provider made from a lambda should pass what it
+    // needs to a coroutine function by value rather than be a capturing lambda coroutine itself.
+    using DirectoryProvider = std::function<QCoro::Task<QString>()>;
+
+    // The platform's per-user application-support directory (QStandardPaths::AppDataLocation).
+    static DirectoryProvider defaultDirectoryProvider();
+    static QString fileName() { return QStringLiteral("workspaces.yaml"); }
+
+    explicit WorkspaceStore(SecureSecretStore secretStore = SecureSecretStore(),
+                            DirectoryProvider directoryProvider = defaultDirectoryProvider(),
+                            QObject *parent = nullptr);
+    ~WorkspaceStore() override;
+
+    // The workspaces in file order and the active id. Makes the directory exist, never the file;
+    // no file or an unreadable one gives the empty result.
+    QCoro::Task<WorkspaceLoadResult> loadAll();
+    // Writes the file (atomically) with exactly these workspaces and this active id.
+    QCoro::Task<> saveAll(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId);
+    // Replaces the entry with the same id, or adds one; the workspace ends up last and active.
+    QCoro::Task<> upsert(Workspace workspace);
+    // Keeps a new workspace (its id has no entries yet) with its key and, for a sign-in, its session
+    // token: the secrets first, then the file, since a workspace in the file without its key could
+    // never be opened. When a step fails, the secrets it wrote are removed again, so that none is
+    // left under an id that no workspace has; the step's failure is what is thrown.
+    QCoro::Task<> addWorkspace(Workspace workspace, QString key, std::optional<QString> token);
+    // Deletes a workspace (delete is a C++ keyword): drops the entry (the active id becomes none
+    // when it was this one),
+    // writes the file, then deletes the two keychain entries of the id.
+    QCoro::Task<> remove(QString id);
+
+    QCoro::Task<std::optional<QString>> readVarnholtKey(QString id);
+    QCoro::Task<> writeVarnholtKey(QString id, QString key);
+    QCoro::Task<std::optional<QString>> readCachedToken(QString id);
+    QCoro::Task<> writeCachedToken(QString id, QString token);
+
+    static QString keySecretKey(const QString &id) { return QStringLiteral("vek_key_") + id; }
+    static QString tokenSecretKey(const QString &id) { return QStringLiteral("vek_token_") + id; }
+
+private:
+    // A first-come-first-served gate: one holder at a time; the next waiter is resumed from the
+    // event loop when the holder's Pass goes away (also when it leaves by an exception).
+    class Gate
+    {
+    public:
+        class Pass
+        {
+        public:
+            explicit Pass(Gate *gate) : m_gate(gate) {}
+            Pass(Pass &&other) noexcept : m_gate(std::exchange(other.m_gate, nullptr)) {}
+            Pass(const Pass &) = delete;
+            Pass &operator=(const Pass &) = delete;
+            Pass &operator=(Pass &&) = delete;
+            ~Pass()
+            {
+                if (m_gate)
+                    m_gate->release();
+            }
+
+        private:
+            Gate *m_gate;
+        };
+
+        struct Entry
+        {
+            Gate *gate;
+            bool await_ready() const noexcept { return gate->tryTake(); }
+            void await_suspend(std::coroutine_handle<> waiter) { gate->m_waiting.push_back(waiter); }
+            Pass await_resume() const noexcept { return Pass(gate); }
+        };
+
+        explicit Gate(QObject *context) : m_context(context) {}
+        Entry enter() { return Entry{this}; }
+
+    private:
+        bool tryTake();
+        void release();
+
+        QObject *m_context;
+        bool m_busy = false;
+        std::deque<std::coroutine_handle<>> m_waiting;
+    };
+
+    QCoro::Task<QString> file();
+    QCoro::Task<WorkspaceLoadResult> loadUnlocked();
+    QCoro::Task<> saveUnlocked(QList<Workspace> workspaces, std::optional<QString> activeWorkspaceId);
+
+    SecureSecretStore m_secretStore;
+    DirectoryProvider m_directoryProvider;
+    Gate m_gate{this};
+};
+
+} // namespace vek::app

@@ -1,0 +1,35 @@
+#include "core/shown_text.h"
+
+namespace vek {
+
+qsizetype utf8Length(const QString &text)
+{
+    qsizetype bytes = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit < 0x80) {
+            bytes += 1;
+        } else if (unit < 0x800) {
+            bytes += 2;
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < size && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+            bytes += 4;
+            ++i;
+        } else {
+            bytes += 3; // a lone surrogate is encoded as U+FFFD, also 3 bytes
+        }
+    }
+    return bytes;
+}
+
+QString shownText(const QString &text)
+{
+    if (text.size() <= maxShownChars)
+        return text;
+    qsizetype cut = maxShownChars;
+    if (QChar::isHighSurrogate(text.at(cut - 1).unicode()))
+        --cut;
+    return text.left(cut) + QStringLiteral("… (%1 bytes)").arg(utf8Length(text));
+}
+
+} // namespace vek

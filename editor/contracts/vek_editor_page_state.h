@@ -1,0 +1,223 @@
+#pragma once
+
+#include "backend/client/vek_client.h"
+#include "backend/records/contract.h"
+#include "backend/records/contract_example.h"
+#include "backend/records/vek_project.h"
+#include "editor/contracts/contract_filter_model.h"
+#include "editor/contracts/contract_list_model.h"
+#include "editor/contracts/scope_entries.h"
+#include "editor/quickopen/quick_open_model.h"
+#include "editor/sync/contract_changes_model.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+
+#include <optional>
+
+namespace vek {
+
+// Everything the contract editor knows and does: the projects, the chosen scope, its
+// contracts, the selected contract with its examples, the busy flags and the last failure.
+// VekEditorPage.qml draws it and forwards the user's actions to the invokables below.
+//
+// Dialogs stay in the view: an operation that needs a form emits contractFormRequested or
+// exampleFormRequested and continues when the view answers with finishContractForm or
+// finishExampleForm (a record, or null when the form was cancelled).
+//
+// Answers are applied as they arrive, but never to something they no longer describe: each
+// contract load and each selection of a contract gets a serial number, and an answer whose
+// serial is no longer the current one is dropped (its failure text still reaches the banner).
+class VekEditorPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vek::VekClient client READ client WRITE setClient NOTIFY clientChanged)
+    Q_PROPERTY(QVariantList projects READ projectsForQml NOTIFY projectsChanged)
+    // The picker's entries: {value, label} maps, the common scope first, then each project.
+    Q_PROPERTY(QVariantList scopeEntries READ scopeEntriesForQml NOTIFY projectsChanged)
+    // A project id, globalScope, or undefined before the first choice.
+    Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdForQml NOTIFY selectedProjectIdChanged)
+    // A real project is chosen (not the common scope, not nothing).
+    Q_PROPERTY(bool projectChosen READ projectChosen NOTIFY selectedProjectIdChanged)
+    Q_PROPERTY(vek::ContractListModel *contracts READ contractsModel CONSTANT)
+    // The contracts as the list shows them, narrowed by its filter; a new scope clears the filter.
+    Q_PROPERTY(vek::ContractFilterModel *filteredContracts READ filteredContracts CONSTANT)
+    // The quick-open palette's results over the whole list.
+    Q_PROPERTY(vek::QuickOpenModel *quickOpen READ quickOpen CONSTANT)
+    // What the last synchronisation run changed in the scope's list, for the changes sheet; empty
+    // again once another scope is chosen.
+    Q_PROPERTY(vek::ContractChangesModel *syncChanges READ syncChanges CONSTANT)
+    // A contract value, or undefined.
+    Q_PROPERTY(QVariant selectedContract READ selectedContractForQml NOTIFY selectedContractChanged)
+    Q_PROPERTY(QVariant selectedContractId READ selectedContractIdForQml NOTIFY selectedContractChanged)
+    Q_PROPERTY(bool hasSelectedContract READ hasSelectedContract NOTIFY selectedContractChanged)
+    Q_PROPERTY(QVariantList examples READ examplesForQml NOTIFY examplesChanged)
+    Q_PROPERTY(bool loadingContracts READ loadingContracts NOTIFY loadingContractsChanged)
+    Q_PROPERTY(bool loadingExamples READ loadingExamples NOTIFY loadingExamplesChanged)
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
+
+public:
+    // The picker's value for the contracts common to all projects; never sent to the backend.
+    static inline const QString &globalScope = commonScopeValue;
+
+    // The picker's entries for these projects.
+    static QVariantList scopeEntries(const QList<VekProject> &projects)
+    {
+        return makeScopeEntries(projects, QStringLiteral("🌐 Comuns a todos os projetos"));
+    }
+
+    explicit VekEditorPageState(QObject *parent = nullptr);
+    ~VekEditorPageState() override;
+
+    const VekClient &client() const { return m_client; }
+    void setClient(const VekClient &client);
+
+    // Loads the projects and the first contracts, side by side, projects first. Once only.
+    Q_INVOKABLE void start();
+
+    Q_INVOKABLE void loadProjects();
+    Q_INVOKABLE void loadContracts();
+    // Each choice of a scope, the same one again included, gets a new number: what was started
+    // under an earlier one no longer describes the list on show.
+    quint64 scopeChoice() const { return m_scopeChoice; }
+    // The reload after a successful synchronisation run, started under scopeChoice: when the
+    // scope is still the one chosen then, the list on show now is compared with the one the
+    // reload brings, and syncChangesFound(summary) reports what differs. A reload that fails, or
+    // one that another load overtakes, compares nothing; the load that overtakes it does.
+    void reloadAfterSync(quint64 scopeChoice, const QString &summary);
+    // value: a project id, globalScope, or null/undefined.
+    Q_INVOKABLE void selectProject(const QVariant &value);
+    void selectProject(std::optional<QString> projectId);
+    Q_INVOKABLE void selectContract(const vek::Contract &contract);
+    // Selects the contract step rows below (above, when negative) the selected one in the list as
+    // filtered, or the first (last) shown row when none is selected; stops at either end. The row
+    // selected, for the view to scroll to, or -1 when nothing changed.
+    Q_INVOKABLE int selectAdjacent(int step);
+    Q_INVOKABLE void createContract();
+    Q_INVOKABLE void editContract();
+    Q_INVOKABLE void deleteContract();
+    Q_INVOKABLE void createExample();
+    Q_INVOKABLE void editExample(const vek::ContractExample &example);
+    Q_INVOKABLE void deleteExample(const vek::ContractExample &example);
+    Q_INVOKABLE void dismissError();
+
+    // The view's answer to contractFormRequested / exampleFormRequested: a record, or null.
+    Q_INVOKABLE void finishContractForm(const QVariant &record);
+    Q_INVOKABLE void finishExampleForm(const QVariant &record);
+
+    const QList<VekProject> &projects() const { return m_projects; }
+    const std::optional<QString> &selectedProjectId() const { return m_selectedProjectId; }
+    bool projectChosen() const { return m_selectedProjectId && *m_selectedProjectId != globalScope; }
+    ContractListModel *contractsModel() { return &m_contracts; }
+    ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
+    QuickOpenModel *quickOpen() { return &m_quickOpen; }
+    ContractChangesModel *syncChanges() { return &m_syncChanges; }
+    const QList<Contract> &contracts() const { return m_contracts.contracts(); }
+    const std::optional<Contract> &selectedContract() const { return m_selectedContract; }
+    bool hasSelectedContract() const { return m_selectedContract.has_value(); }
+    const QList<ContractExample> &examples() const { return m_examples; }
+    bool loadingContracts() const { return m_loadingContracts; }
+    bool loadingExamples() const { return m_loadingExamples; }
+    const std::optional<QString> &error() const { return m_error; }
+    QString errorText() const { return m_error.value_or(QString()); }
+    bool hasError() const { return m_error.has_value(); }
+
+signals:
+    void clientChanged();
+    void projectsChanged();
+    void selectedProjectIdChanged();
+    void selectedContractChanged();
+    void examplesChanged();
+    void loadingContractsChanged();
+    void loadingExamplesChanged();
+    void errorChanged();
+
+    // A reload after a run found changes (now in syncChanges); summary: the run's own account.
+    // Not emitted when the lists are alike.
+    void syncChangesFound(const QString &summary);
+
+    // existing: the contract to edit, or undefined for a new one. Offer the page's projects.
+    void contractFormRequested(const QVariant &existing);
+    // existing: the example to edit, or undefined for a new one.
+    void exampleFormRequested(const QString &contractId, const QVariant &existing);
+
+private:
+    struct PendingContractForm
+    {
+        std::optional<Contract> existing;
+    };
+    struct PendingExampleForm
+    {
+        QString contractId;
+        quint64 selection;
+        std::optional<ContractExample> existing;
+    };
+
+    QVariantList projectsForQml() const;
+    QVariantList scopeEntriesForQml() const { return scopeEntries(m_projects); }
+    QVariant selectedProjectIdForQml() const;
+    QVariant selectedContractForQml() const;
+    QVariant selectedContractIdForQml() const;
+    QVariantList examplesForQml() const;
+
+    void setError(const QString &text);
+    void setLoadingContracts(bool loading);
+    void setLoadingExamples(bool loading);
+    void clearSelection();
+
+    QCoro::Task<> runLoadProjects();
+    QCoro::Task<> runLoadContracts();
+    void applySyncBaseline(const QList<Contract> &before, const QString &summary);
+    QCoro::Task<> runLoadExamples(quint64 selection, QString contractId);
+    QCoro::Task<> runCreateContract(Contract record);
+    QCoro::Task<> runUpdateContract(Contract existing, Contract record);
+    QCoro::Task<> runDeleteContract(Contract contract);
+    QCoro::Task<> runCreateExample(quint64 selection, QString contractId, ContractExample record);
+    QCoro::Task<> runUpdateExample(quint64 selection, QString contractId, QString exampleId,
+                                   ContractExample record);
+    QCoro::Task<> runDeleteExample(quint64 selection, QString contractId, QString exampleId);
+
+    VekClient m_client;
+    bool m_started = false;
+    QList<VekProject> m_projects;
+    std::optional<QString> m_selectedProjectId;
+    ContractListModel m_contracts;
+    ContractFilterModel m_filteredContracts; // over m_contracts, so declared after it
+    QuickOpenModel m_quickOpen;
+    ContractChangesModel m_syncChanges;
+    std::optional<Contract> m_selectedContract;
+    QList<ContractExample> m_examples;
+    bool m_loadingContracts = true;
+    bool m_loadingExamples = false;
+    std::optional<QString> m_error;
+
+    // Serial of the latest contract load: only its answer may replace the list.
+    quint64 m_contractLoad = 0;
+    quint64 m_scopeChoice = 0;
+    // The list as it was on show when a run's reload started, and that run's summary: the next
+    // load of the same scope to succeed is compared with it. Dropped with the scope, and by a
+    // failing load.
+    struct SyncBaseline
+    {
+        QList<Contract> contracts;
+        QString summary;
+    };
+    std::optional<SyncBaseline> m_syncBaseline;
+    // Serial of the current selection: bumped whenever a contract is selected (again) or the
+    // selection is cleared. The examples on show belong to it, and only answers to requests
+    // started under it may change them.
+    quint64 m_selection = 0;
+
+    std::optional<PendingContractForm> m_contractForm;
+    std::optional<PendingExampleForm> m_exampleForm;
+};
+
+} // namespace vek

@@ -1,0 +1,65 @@
+#include "tests/backend/raw_http_server.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+
+#include <algorithm>
+
+namespace {
+
+// The value of Content-Length in a request head, 0 when there is none.
+qsizetype contentLength(const QByteArray &head)
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare("content-length", Qt::CaseInsensitive) == 0)
+            return line.mid(colon + 1).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+bool RawHttpServer::start()
+{
+    return listen(QHostAddress::LocalHost);
+}
+
+// Every request gets the same answer: the tests read what was sent, not what came back.
+const QByteArray answer = [] {
+    const QByteArray body = R"({"data":{"projects":[]}})";
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}();
+
+QString RawHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
+}
+
+void RawHttpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer = QByteArray()]() mutable {
+        buffer += socket->readAll();
+        // Several requests may follow one another on a kept-alive connection.
+        for (;;) {
+            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+            if (headEnd < 0)
+                return;
+            const QByteArray head = buffer.left(headEnd);
+            const qsizetype total = headEnd + 4 + contentLength(head);
+            if (buffer.size() < total)
+                return;
+            requests.append({head.left(head.indexOf("\r\n")), head, buffer.mid(headEnd + 4, total - headEnd - 4)});
+            buffer.remove(0, total);
+            if (m_reply == Reply::CloseWithoutAnswer) {
+                socket->close();
+                return;
+            }
+            socket->write(answer);
+        }
+    });
+}
