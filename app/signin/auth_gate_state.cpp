@@ -1,6 +1,7 @@
 #include "app/signin/auth_gate_state.h"
 
 #include "app/shell/app_settings.h"
+#include "app/signin/sign_in_fields.h"
 #include "app/storage/workspace_limits.h"
 #include "app/storage/workspace_store.h"
 #include "backend/client/vek_client.h"
@@ -93,23 +94,15 @@ QCoro::Task<> AuthGateState::runCheck()
 
 QCoro::Task<> AuthGateState::runLogin()
 {
-    const QString url = m_url.trimmed();
-    const QString key = m_key.trimmed();
-    const QString email = m_email.trimmed();
-    const QString password = m_password; // passwords are taken exactly as typed
-    if (url.isEmpty() || key.isEmpty() || email.isEmpty() || password.isEmpty()) {
-        setError(QStringLiteral("Preencha URL, chave, e-mail e senha."));
-        co_return;
-    }
-    // The workspace is saved with this URL: refused now rather than after the sign-in.
-    if (std::optional<QString> problem = workspace_limits::urlProblem(url)) {
+    const SignInFields fields = SignInFields{m_url, m_key, m_email, m_password}.trimmed();
+    if (std::optional<QString> problem = fields.problem()) {
         setError(std::move(problem));
         co_return;
     }
 
     const BusyScope busy(this, &AuthGateState::setBusy);
     setError(std::nullopt);
-    const bool added = co_await guardedCall(this, signInAsNewWorkspace(m_store, url, key, email, password),
+    const bool added = co_await guardedCall(this, signInAsNewWorkspace(m_store, fields.url, fields.key, fields.email, fields.password),
                                             &AuthGateState::setError);
     if (added)
         emit workspaceListRequested();

@@ -1,5 +1,7 @@
 #include "app/storage/workspace_limits.h"
 
+#include <QUrl>
+
 namespace vek::app::workspace_limits {
 
 namespace {
@@ -36,13 +38,31 @@ std::optional<QString> nameProblem(QStringView name)
         .arg(characterCount(name));
 }
 
-std::optional<QString> urlProblem(QStringView url)
+std::optional<QString> urlLengthProblem(QStringView url)
 {
     if (!tooLong(url, maxUrlLength))
         return std::nullopt;
     return QStringLiteral("A URL pode ter no máximo %1 caracteres (esta tem %2).")
         .arg(maxUrlLength)
         .arg(characterCount(url));
+}
+
+std::optional<QString> urlProblem(QStringView url)
+{
+    if (auto problem = urlLengthProblem(url))
+        return problem;
+    const QUrl parsed(url.toString());
+    // The key is the credential: a password in the address would be kept in the workspaces file
+    // and shown on the workspace's tile.
+    if (!parsed.userInfo().isEmpty())
+        return QStringLiteral("A URL não pode conter usuário nem senha (usuario:senha@); a Varnholt Key já "
+                              "identifica o acesso.");
+    // The client appends "/graphql" to the address: after a query or a fragment it would land
+    // inside them and the request would go to another path.
+    if (parsed.hasQuery() || parsed.hasFragment())
+        return QStringLiteral("A URL não pode conter consulta (?) nem fragmento (#): informe só o endereço do "
+                              "varnholt_bff.");
+    return std::nullopt;
 }
 
 std::optional<QString> projectProblem(QStringView id, QStringView name)
@@ -70,7 +90,8 @@ std::optional<QString> workspaceProblem(const Workspace &workspace)
     }
     if (auto problem = nameProblem(workspace.name))
         return problem;
-    if (auto problem = urlProblem(workspace.baseUrl))
+    // Only the length: a file written before the address rules came keeps saving.
+    if (auto problem = urlLengthProblem(workspace.baseUrl))
         return problem;
     return projectProblem(workspace.halvoProjectId.value_or(QString()),
                           workspace.halvoProjectName.value_or(QString()));

@@ -25,7 +25,10 @@ qsizetype characterCount(QStringView text);
 
 // The message for a workspace name the user typed, when it is too long.
 std::optional<QString> nameProblem(QStringView name);
-// The message for a backend address, when it is too long.
+// The message for a backend address that is too long.
+std::optional<QString> urlLengthProblem(QStringView url);
+// The message for a backend address typed into a form: too long, or holding a user and password,
+// a query or a fragment.
 std::optional<QString> urlProblem(QStringView url);
 // The message for a Halvo project that cannot be kept as a workspace (a name or an id too long).
 std::optional<QString> projectProblem(QStringView id, QStringView name);

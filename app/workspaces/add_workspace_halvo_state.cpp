@@ -1,6 +1,7 @@
 #include "app/workspaces/add_workspace_halvo_state.h"
 
 #include "app/shell/app_settings.h"
+#include "app/signin/sign_in_fields.h"
 #include "app/storage/workspace_limits.h"
 #include "app/storage/workspace_store.h"
 #include "core/guarded_call.h"
@@ -37,25 +38,17 @@ void AddWorkspaceHalvoState::selectProject(const vek::VekProject &project)
 
 QCoro::Task<> AddWorkspaceHalvoState::runLogin()
 {
-    const QString url = m_url.trimmed();
-    const QString key = m_key.trimmed();
-    const QString email = m_email.trimmed();
-    const QString password = m_password; // exactly as typed
-    if (url.isEmpty() || key.isEmpty() || email.isEmpty() || password.isEmpty()) {
-        setError(QStringLiteral("Preencha URL, chave, e-mail e senha."));
-        co_return;
-    }
-    // The workspace is saved with this URL: refused now rather than after the sign-in.
-    if (std::optional<QString> problem = workspace_limits::urlProblem(url)) {
+    const SignInFields fields = SignInFields{m_url, m_key, m_email, m_password}.trimmed();
+    if (std::optional<QString> problem = fields.problem()) {
         setError(std::move(problem));
         co_return;
     }
 
     const BusyScope busy(this, &AddWorkspaceHalvoState::setBusy);
     setError(std::nullopt);
-    const vek::VekClient client(url, key);
+    const vek::VekClient client(fields.url, fields.key);
     const std::optional<vek::VekSession> session =
-        co_await guardedCall(this, client.login(email, password), &AddWorkspaceHalvoState::setError);
+        co_await guardedCall(this, client.login(fields.email, fields.password), &AddWorkspaceHalvoState::setError);
     if (!session)
         co_return;
     const vek::VekClient bound = client.withSession(*session);
@@ -63,7 +56,7 @@ QCoro::Task<> AddWorkspaceHalvoState::runLogin()
         co_await guardedCall(this, bound.getProjects(), &AddWorkspaceHalvoState::setError);
     if (!projects)
         co_return;
-    m_signedIn = SignedIn{url, key, bound, *session};
+    m_signedIn = SignedIn{fields.url, fields.key, bound, *session};
     m_projects.setProjects(std::move(*projects));
     emit signedInChanged();
 }

@@ -82,6 +82,19 @@ template <typename Object> Contract readContract(const Object &object)
 
 } // namespace
 
+QString Contract::sourceBadge() const
+{
+    switch (source) {
+    case ContractSource::Introspected:
+        return QStringLiteral("AUTO");
+    case ContractSource::Openapi:
+        return QStringLiteral("API");
+    case ContractSource::Manual:
+        break;
+    }
+    return QString();
+}
+
 Contract Contract::fromJson(const nlohmann::ordered_json &object)
 {
     return readContract(object);

@@ -88,6 +88,9 @@ public:
     QString kindName() const { return contractKindToWire(kind); }
     bool isGraphql() const { return kind == ContractKind::Graphql; }
     QString sourceName() const { return contractSourceToWire(source); }
+    // The badge that marks where the contract came from in lists ("AUTO", "API"); empty for one
+    // made by hand.
+    QString sourceBadge() const;
     bool isIntrospected() const { return source == ContractSource::Introspected; }
     bool isOpenapi() const { return source == ContractSource::Openapi; }
     QString qmlPathOrOperation() const { return pathOrOperation.value_or(QString()); }

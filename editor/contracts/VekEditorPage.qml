@@ -18,13 +18,17 @@ Item {
 
         client: page.client
 
-        onContractFormRequested: (existing) => Dialogs.open(contractForm, page, {
+        onContractFormRequested: (existing, typed, failure) => Dialogs.open(contractForm, page, {
                 projects: pageState.projects,
-                existing: existing
+                existing: existing,
+                typed: typed,
+                failure: failure
             }, (record) => pageState.finishContractForm(record))
-        onExampleFormRequested: (contractId, existing) => Dialogs.open(exampleForm, page, {
+        onExampleFormRequested: (contractId, existing, typed, failure) => Dialogs.open(exampleForm, page, {
                 contractId: contractId,
-                existing: existing
+                existing: existing,
+                typed: typed,
+                failure: failure
             }, (record) => pageState.finishExampleForm(record))
         // The run's own summary again, now with a way to see what it changed.
         onSyncChangesFound: (summary) => SnackBar.showWithAction(summary, "Ver", page.openSyncChanges)
@@ -120,12 +124,16 @@ Item {
 
             // The synchronisation section: only for a real project, and made anew after every
             // contract load (a load deactivates it), so it starts from an empty list each time.
-            // A successful run changes the project's contracts, hence the reload.
+            // A successful run changes the project's contracts, hence the reload. While its
+            // new-target form is open it stays, so a reload never takes what is typed there.
             Loader {
                 id: syncSectionSlot
 
+                // Set by the section while its form is open.
+                property bool formOpen: false
+
                 objectName: "syncSectionSlot"
-                active: pageState.projectChosen && !pageState.loadingContracts
+                active: pageState.projectChosen && (!pageState.loadingContracts || syncSectionSlot.formOpen)
                 visible: active
                 Layout.fillWidth: true
                 Layout.alignment: Qt.AlignTop
@@ -134,9 +142,12 @@ Item {
                 // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
                 // qmllint disable unqualified
                 sourceComponent: SyncTargetSection {
+                    id: loadedSection
+
+                    onFormOpenChanged: syncSectionSlot.formOpen = loadedSection.formOpen
                     client: page.client
                     projectId: page.pageState.selectedProjectId
-                    editorPage: page.pageState
+                    syncTracker: page.pageState.syncTracker
                 }
                 // qmllint enable unqualified
             }

@@ -11,19 +11,6 @@ namespace vek {
 ContractListModel::ContractListModel(QObject *parent) : QAbstractListModel(parent)
 {}
 
-QString ContractListModel::sourceBadge(ContractSource source)
-{
-    switch (source) {
-    case ContractSource::Introspected:
-        return QStringLiteral("AUTO");
-    case ContractSource::Openapi:
-        return QStringLiteral("API");
-    case ContractSource::Manual:
-        break;
-    }
-    return QString();
-}
-
 void ContractListModel::setContracts(QList<Contract> contracts)
 {
     setRows(ContractRows::of(std::move(contracts)));
@@ -138,7 +125,7 @@ QVariant ContractListModel::contractData(const Contract &contract, int role)
     case CommonRole:
         return !contract.projectId.has_value();
     case SourceBadgeRole:
-        return sourceBadge(contract.source);
+        return contract.sourceBadge();
     case PathRole:
         return contract.pathOrOperation.value_or(QString());
     case HasPathRole:

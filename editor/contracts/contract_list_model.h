@@ -38,9 +38,6 @@ public:
 
     explicit ContractListModel(QObject *parent = nullptr);
 
-    // The badge text of a contract's source; empty for contracts made by hand.
-    static QString sourceBadge(ContractSource source);
-
     const QList<Contract> &contracts() const { return m_contracts; }
     // The folded texts of a row, kept beside it for the filter and the quick-open palette.
     const ContractSearchText &searchText(int row) const { return m_searchTexts.at(row); }

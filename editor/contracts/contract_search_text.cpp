@@ -1,6 +1,6 @@
 #include "editor/contracts/contract_search_text.h"
 
-#include "editor/contracts/contract_list_model.h"
+#include "backend/records/contract.h"
 
 #include <algorithm>
 #include <array>
@@ -79,7 +79,7 @@ ContractSearchText ContractSearchText::of(const Contract &contract)
     const QString path = foldForSearch(contract.pathOrOperation.value_or(QString()));
     const QString kind = contract.kind == ContractKind::Graphql ? QStringLiteral("graphql") : QStringLiteral("rest");
     const QString whole = name + u'\n' + path + u'\n' + kind + u'\n' +
-                          foldForSearch(ContractListModel::sourceBadge(contract.source));
+                          foldForSearch(contract.sourceBadge());
     ContractSearchText text;
     text.m_wide = !isLatin1(whole);
     text.m_text = text.m_wide ? QByteArray(reinterpret_cast<const char *>(whole.constData()), whole.size() * 2)

@@ -10,11 +10,21 @@ namespace vek {
 
 VekEditorPageState::VekEditorPageState(QObject *parent)
     : QObject(parent), m_contracts(this), m_filteredContracts(&m_contracts, this), m_quickOpen(this),
-      m_syncChanges(this)
+      m_syncTracker(&m_contracts, this), m_selected(this)
 {
     // Ranked only while the palette is open.
     m_quickOpen.setActive(false);
     m_quickOpen.setContracts(&m_contracts);
+    connect(&m_syncTracker, &SyncChangesTracker::reloadRequested, this, &VekEditorPageState::loadContracts);
+    connect(&m_syncTracker, &SyncChangesTracker::changesFound, this, &VekEditorPageState::syncChangesFound);
+    connect(&m_selected, &SelectedContractState::contractChanged, this,
+            &VekEditorPageState::selectedContractChanged);
+    connect(&m_selected, &SelectedContractState::examplesChanged, this, &VekEditorPageState::examplesChanged);
+    connect(&m_selected, &SelectedContractState::loadingExamplesChanged, this,
+            &VekEditorPageState::loadingExamplesChanged);
+    connect(&m_selected, &SelectedContractState::exampleFormRequested, this,
+            &VekEditorPageState::exampleFormRequested);
+    connect(&m_selected, &SelectedContractState::failed, this, &VekEditorPageState::setError);
 }
 
 // Requests still in flight hold no pointer to this object that they use unchecked: each request
@@ -25,6 +35,7 @@ VekEditorPageState::~VekEditorPageState() = default;
 void VekEditorPageState::setClient(const VekClient &client)
 {
     m_client = client;
+    m_selected.setClient(client);
     emit clientChanged();
 }
 
@@ -47,17 +58,6 @@ void VekEditorPageState::loadContracts()
     runLoadContracts();
 }
 
-void VekEditorPageState::reloadAfterSync(quint64 scopeChoice, const QString &summary)
-{
-    if (scopeChoice == m_scopeChoice) {
-        // A baseline still waiting belongs to an earlier run whose reload this one overtakes: it
-        // predates both runs, so the comparison covers both, under the latest summary.
-        QList<Contract> before = m_syncBaseline ? std::move(m_syncBaseline->contracts) : contracts();
-        m_syncBaseline = SyncBaseline{std::move(before), summary};
-    }
-    loadContracts();
-}
-
 void VekEditorPageState::selectProject(const QVariant &value)
 {
     selectProject(value.typeId() == QMetaType::QString ? std::optional<QString>(value.toString())
@@ -69,12 +69,8 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
     // Not compared with the current value: choosing the same entry again is how the user
     // clears the selection and refreshes the list.
     m_selectedProjectId = std::move(projectId);
-    ++m_scopeChoice;
-    // What a run changed belongs to the scope it ran in.
-    m_syncBaseline.reset();
-    m_syncChanges.setChanges({});
-    m_contracts.setNewIds({});
-    clearSelection();
+    m_syncTracker.scopeChosen();
+    m_selected.clear();
     // Another scope is another list: words typed for the last one would hide its contracts
     // without a reason the user can see. A reload of the same scope keeps them.
     m_filteredContracts.setFilterText(QString());
@@ -87,14 +83,7 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
 
 void VekEditorPageState::selectContract(const Contract &contract)
 {
-    const quint64 selection = ++m_selection;
-    m_selectedContract = contract;
-    m_examples.clear();
-    m_loadingExamples = true;
-    emit selectedContractChanged();
-    emit examplesChanged();
-    emit loadingExamplesChanged();
-    runLoadExamples(selection, contract.id);
+    m_selected.select(contract);
 }
 
 int VekEditorPageState::selectAdjacent(int step)
@@ -102,7 +91,7 @@ int VekEditorPageState::selectAdjacent(int step)
     const int count = m_filteredContracts.rowCount();
     if (count == 0 || step == 0)
         return -1;
-    const int current = m_selectedContract ? m_filteredContracts.rowOf(m_selectedContract->id) : -1;
+    const int current = selectedContract() ? m_filteredContracts.rowOf(selectedContract()->id) : -1;
     const int row = current < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current + step, 0, count - 1);
     if (row == current)
         return -1;
@@ -114,45 +103,37 @@ int VekEditorPageState::selectAdjacent(int step)
 void VekEditorPageState::createContract()
 {
     m_contractForm = PendingContractForm{std::nullopt};
-    emit contractFormRequested(QVariant());
+    emit contractFormRequested(QVariant(), QVariant(), QString());
 }
 
 void VekEditorPageState::editContract()
 {
-    if (!m_selectedContract)
+    if (!selectedContract())
         return;
-    m_contractForm = PendingContractForm{m_selectedContract};
-    emit contractFormRequested(QVariant::fromValue(*m_selectedContract));
+    m_contractForm = PendingContractForm{selectedContract()};
+    emit contractFormRequested(QVariant::fromValue(*selectedContract()), QVariant(), QString());
 }
 
 void VekEditorPageState::deleteContract()
 {
-    if (!m_selectedContract)
+    if (!selectedContract())
         return;
-    runDeleteContract(*m_selectedContract);
+    runDeleteContract(*selectedContract());
 }
 
 void VekEditorPageState::createExample()
 {
-    if (!m_selectedContract)
-        return;
-    m_exampleForm = PendingExampleForm{m_selectedContract->id, m_selection, std::nullopt};
-    emit exampleFormRequested(m_selectedContract->id, QVariant());
+    m_selected.createExample();
 }
 
 void VekEditorPageState::editExample(const ContractExample &example)
 {
-    if (!m_selectedContract)
-        return;
-    m_exampleForm = PendingExampleForm{m_selectedContract->id, m_selection, example};
-    emit exampleFormRequested(m_selectedContract->id, QVariant::fromValue(example));
+    m_selected.editExample(example);
 }
 
 void VekEditorPageState::deleteExample(const ContractExample &example)
 {
-    if (!m_selectedContract)
-        return;
-    runDeleteExample(m_selection, m_selectedContract->id, example.id);
+    m_selected.deleteExample(example);
 }
 
 void VekEditorPageState::dismissError()
@@ -180,17 +161,7 @@ void VekEditorPageState::finishContractForm(const QVariant &record)
 
 void VekEditorPageState::finishExampleForm(const QVariant &record)
 {
-    if (!m_exampleForm)
-        return;
-    const PendingExampleForm form = std::move(*m_exampleForm);
-    m_exampleForm.reset();
-    const std::optional<ContractExample> example = recordFromVariant<ContractExample>(record);
-    if (!example)
-        return;
-    if (form.existing)
-        runUpdateExample(form.selection, form.contractId, form.existing->id, *example);
-    else
-        runCreateExample(form.selection, form.contractId, *example);
+    m_selected.finishExampleForm(record);
 }
 
 QVariantList VekEditorPageState::projectsForQml() const
@@ -205,17 +176,17 @@ QVariant VekEditorPageState::selectedProjectIdForQml() const
 
 QVariant VekEditorPageState::selectedContractForQml() const
 {
-    return variantFromRecord(m_selectedContract);
+    return variantFromRecord(selectedContract());
 }
 
 QVariant VekEditorPageState::selectedContractIdForQml() const
 {
-    return m_selectedContract ? QVariant(m_selectedContract->id) : QVariant();
+    return selectedContract() ? QVariant(selectedContract()->id) : QVariant();
 }
 
 QVariantList VekEditorPageState::examplesForQml() const
 {
-    return variantListFromRecords(m_examples);
+    return variantListFromRecords(examples());
 }
 
 void VekEditorPageState::setError(const QString &text)
@@ -230,26 +201,6 @@ void VekEditorPageState::setLoadingContracts(bool loading)
         return;
     m_loadingContracts = loading;
     emit loadingContractsChanged();
-}
-
-void VekEditorPageState::setLoadingExamples(bool loading)
-{
-    if (loading == m_loadingExamples)
-        return;
-    m_loadingExamples = loading;
-    emit loadingExamplesChanged();
-}
-
-void VekEditorPageState::clearSelection()
-{
-    ++m_selection;
-    m_selectedContract.reset();
-    m_examples.clear();
-    // Nothing is selected, so no examples load describes the selection any more.
-    m_loadingExamples = false;
-    emit selectedContractChanged();
-    emit examplesChanged();
-    emit loadingExamplesChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runLoadProjects()
@@ -275,7 +226,7 @@ QCoro::Task<> VekEditorPageState::runLoadContracts()
     const auto report = [load](VekEditorPageState &page, const QString &text) {
         // A run whose reload failed has nothing to compare: its changes are not on show.
         if (load == page.m_contractLoad)
-            page.m_syncBaseline.reset();
+            page.m_syncTracker.loadFailed();
         page.setError(text);
     };
     std::optional<QList<Contract>> contracts =
@@ -286,46 +237,28 @@ QCoro::Task<> VekEditorPageState::runLoadContracts()
     std::optional<ContractRows> rows = co_await guardedCall(this, ContractRows::folded(std::move(*contracts)), report);
     if (!rows || load != m_contractLoad)
         co_return;
-    std::optional<SyncBaseline> baseline = std::exchange(m_syncBaseline, std::nullopt);
     m_contracts.setRows(std::move(*rows));
-    if (baseline)
-        applySyncBaseline(baseline->contracts, baseline->summary);
+    m_syncTracker.listReplaced();
 }
 
-void VekEditorPageState::applySyncBaseline(const QList<Contract> &before, const QString &summary)
+void VekEditorPageState::reopenContractForm(const std::optional<Contract> &existing, const Contract &record,
+                                            const QString &failure)
 {
-    ContractChanges changes = ContractChanges::between(before, contracts());
-    // Lists that are alike offer nothing to look at: the run's summary stands alone, and the
-    // sheet keeps what an earlier run of this scope changed.
-    if (changes.isEmpty())
+    setError(failure);
+    // A form opened meanwhile holds the page's one pending answer: the failure stays in the banner.
+    if (m_contractForm)
         return;
-    QSet<QString> newIds = m_contracts.newIds();
-    for (const Contract &contract : std::as_const(changes.created))
-        newIds.insert(contract.id);
-    m_contracts.setNewIds(std::move(newIds));
-    m_syncChanges.setChanges(std::move(changes));
-    emit syncChangesFound(summary);
-}
-
-QCoro::Task<> VekEditorPageState::runLoadExamples(quint64 selection, QString contractId)
-{
-    // Set already by the selection; only a load for the selection still on show may end it.
-    const BusyScope busy(this, [selection](VekEditorPageState &page, bool loading) {
-        if (selection == page.m_selection)
-            page.setLoadingExamples(loading);
-    });
-    std::optional<QList<ContractExample>> examples =
-        co_await guardedCall(this, m_client.getExamples(contractId), &VekEditorPageState::setError);
-    if (!examples || selection != m_selection)
-        co_return;
-    m_examples = std::move(*examples);
-    emit examplesChanged();
+    m_contractForm = PendingContractForm{existing};
+    emit contractFormRequested(existing ? QVariant::fromValue(*existing) : QVariant(), QVariant::fromValue(record),
+                               failure);
 }
 
 QCoro::Task<> VekEditorPageState::runCreateContract(Contract record)
 {
-    const std::optional<Contract> created =
-        co_await guardedCall(this, m_client.createContract(std::move(record)), &VekEditorPageState::setError);
+    const auto refused = [record](VekEditorPageState &page, const QString &text) {
+        page.reopenContractForm(std::nullopt, record, text);
+    };
+    const std::optional<Contract> created = co_await guardedCall(this, m_client.createContract(record), refused);
     if (!created)
         co_return;
     // Shown whatever scope it belongs to, until the next load. A load that finished while the
@@ -337,17 +270,16 @@ QCoro::Task<> VekEditorPageState::runCreateContract(Contract record)
 
 QCoro::Task<> VekEditorPageState::runUpdateContract(Contract existing, Contract record)
 {
-    const std::optional<Contract> updated = co_await guardedCall(
-        this, m_client.updateContract(existing.id, std::move(record)), &VekEditorPageState::setError);
+    const auto refused = [existing, record](VekEditorPageState &page, const QString &text) {
+        page.reopenContractForm(existing, record, text);
+    };
+    const std::optional<Contract> updated =
+        co_await guardedCall(this, m_client.updateContract(existing.id, record), refused);
     if (!updated)
         co_return;
     m_contracts.replaceById(*updated);
-    // The examples on show stay: they belong to the same contract. If the user has moved on to
-    // another contract meanwhile, that one stays selected.
-    if (m_selectedContract && m_selectedContract->id == updated->id) {
-        m_selectedContract = *updated;
-        emit selectedContractChanged();
-    }
+    // If the user has moved on to another contract meanwhile, that one stays selected.
+    m_selected.contractUpdated(*updated);
 }
 
 QCoro::Task<> VekEditorPageState::runDeleteContract(Contract contract)
@@ -357,47 +289,7 @@ QCoro::Task<> VekEditorPageState::runDeleteContract(Contract contract)
     if (!deleted)
         co_return;
     m_contracts.removeById(contract.id);
-    // Only the deleted contract leaves the detail pane, not one selected since.
-    if (m_selectedContract && m_selectedContract->id == contract.id)
-        clearSelection();
-}
-
-QCoro::Task<> VekEditorPageState::runCreateExample(quint64 selection, QString contractId,
-                                                   ContractExample record)
-{
-    std::optional<ContractExample> created = co_await guardedCall(
-        this, m_client.createExample(contractId, std::move(record)), &VekEditorPageState::setError);
-    if (!created || selection != m_selection)
-        co_return;
-    m_examples.append(std::move(*created));
-    emit examplesChanged();
-}
-
-QCoro::Task<> VekEditorPageState::runUpdateExample(quint64 selection, QString contractId, QString exampleId,
-                                                   ContractExample record)
-{
-    const std::optional<ContractExample> updated =
-        co_await guardedCall(this, m_client.updateExample(contractId, exampleId, std::move(record)),
-                             &VekEditorPageState::setError);
-    if (!updated || selection != m_selection)
-        co_return;
-    QList<ContractExample> examples = m_examples;
-    for (ContractExample &example : examples) {
-        if (example.id == updated->id)
-            example = *updated;
-    }
-    m_examples = std::move(examples);
-    emit examplesChanged();
-}
-
-QCoro::Task<> VekEditorPageState::runDeleteExample(quint64 selection, QString contractId, QString exampleId)
-{
-    const bool deleted = co_await guardedCall(this, m_client.deleteExample(contractId, exampleId),
-                                              &VekEditorPageState::setError);
-    if (!deleted || selection != m_selection)
-        co_return;
-    m_examples.removeIf([&](const ContractExample &example) { return example.id == exampleId; });
-    emit examplesChanged();
+    m_selected.contractDeleted(contract.id);
 }
 
 } // namespace vek

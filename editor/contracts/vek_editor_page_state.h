@@ -7,8 +7,9 @@
 #include "editor/contracts/contract_filter_model.h"
 #include "editor/contracts/contract_list_model.h"
 #include "editor/contracts/scope_entries.h"
+#include "editor/contracts/selected_contract_state.h"
 #include "editor/quickopen/quick_open_model.h"
-#include "editor/sync/contract_changes_model.h"
+#include "editor/sync/sync_changes_tracker.h"
 
 #include <QList>
 #include <QObject>
@@ -23,9 +24,11 @@
 
 namespace vek {
 
-// Everything the contract editor knows and does: the projects, the chosen scope, its
-// contracts, the selected contract with its examples, the busy flags and the last failure.
-// VekEditorPage.qml draws it and forwards the user's actions to the invokables below.
+// The contract editor's page: the projects, the chosen scope, its contracts and their
+// operations, the busy flag and the last failure. The selected contract with its examples lives
+// in SelectedContractState and what synchronisation runs changed in SyncChangesTracker; the page
+// owns both and shows what they hold. VekEditorPage.qml draws it and forwards the user's actions
+// to the invokables below.
 //
 // Dialogs stay in the view: an operation that needs a form emits contractFormRequested or
 // exampleFormRequested and continues when the view answers with finishContractForm or
@@ -54,6 +57,8 @@ class VekEditorPageState : public QObject
     // What the last synchronisation run changed in the scope's list, for the changes sheet; empty
     // again once another scope is chosen.
     Q_PROPERTY(vek::ContractChangesModel *syncChanges READ syncChanges CONSTANT)
+    // Where the synchronisation section reports a finished run.
+    Q_PROPERTY(vek::SyncChangesTracker *syncTracker READ syncTracker CONSTANT)
     // A contract value, or undefined.
     Q_PROPERTY(QVariant selectedContract READ selectedContractForQml NOTIFY selectedContractChanged)
     Q_PROPERTY(QVariant selectedContractId READ selectedContractIdForQml NOTIFY selectedContractChanged)
@@ -85,14 +90,6 @@ public:
 
     Q_INVOKABLE void loadProjects();
     Q_INVOKABLE void loadContracts();
-    // Each choice of a scope, the same one again included, gets a new number: what was started
-    // under an earlier one no longer describes the list on show.
-    quint64 scopeChoice() const { return m_scopeChoice; }
-    // The reload after a successful synchronisation run, started under scopeChoice: when the
-    // scope is still the one chosen then, the list on show now is compared with the one the
-    // reload brings, and syncChangesFound(summary) reports what differs. A reload that fails, or
-    // one that another load overtakes, compares nothing; the load that overtakes it does.
-    void reloadAfterSync(quint64 scopeChoice, const QString &summary);
     // value: a project id, globalScope, or null/undefined.
     Q_INVOKABLE void selectProject(const QVariant &value);
     void selectProject(std::optional<QString> projectId);
@@ -119,13 +116,14 @@ public:
     ContractListModel *contractsModel() { return &m_contracts; }
     ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
     QuickOpenModel *quickOpen() { return &m_quickOpen; }
-    ContractChangesModel *syncChanges() { return &m_syncChanges; }
+    ContractChangesModel *syncChanges() { return m_syncTracker.changes(); }
+    SyncChangesTracker *syncTracker() { return &m_syncTracker; }
     const QList<Contract> &contracts() const { return m_contracts.contracts(); }
-    const std::optional<Contract> &selectedContract() const { return m_selectedContract; }
-    bool hasSelectedContract() const { return m_selectedContract.has_value(); }
-    const QList<ContractExample> &examples() const { return m_examples; }
+    const std::optional<Contract> &selectedContract() const { return m_selected.contract(); }
+    bool hasSelectedContract() const { return m_selected.contract().has_value(); }
+    const QList<ContractExample> &examples() const { return m_selected.examples(); }
     bool loadingContracts() const { return m_loadingContracts; }
-    bool loadingExamples() const { return m_loadingExamples; }
+    bool loadingExamples() const { return m_selected.loadingExamples(); }
     const std::optional<QString> &error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool hasError() const { return m_error.has_value(); }
@@ -145,20 +143,17 @@ signals:
     void syncChangesFound(const QString &summary);
 
     // existing: the contract to edit, or undefined for a new one. Offer the page's projects.
-    void contractFormRequested(const QVariant &existing);
-    // existing: the example to edit, or undefined for a new one.
-    void exampleFormRequested(const QString &contractId, const QVariant &existing);
+    // typed and failure: the contract the user saved and the backend's refusal, when the form
+    // opens again after a failed save so that nothing typed is lost; undefined and empty otherwise.
+    void contractFormRequested(const QVariant &existing, const QVariant &typed, const QString &failure);
+    // existing: the example to edit, or undefined for a new one; typed and failure as above.
+    void exampleFormRequested(const QString &contractId, const QVariant &existing, const QVariant &typed,
+                              const QString &failure);
 
 private:
     struct PendingContractForm
     {
         std::optional<Contract> existing;
-    };
-    struct PendingExampleForm
-    {
-        QString contractId;
-        quint64 selection;
-        std::optional<ContractExample> existing;
     };
 
     QVariantList projectsForQml() const;
@@ -170,20 +165,15 @@ private:
 
     void setError(const QString &text);
     void setLoadingContracts(bool loading);
-    void setLoadingExamples(bool loading);
-    void clearSelection();
 
     QCoro::Task<> runLoadProjects();
     QCoro::Task<> runLoadContracts();
-    void applySyncBaseline(const QList<Contract> &before, const QString &summary);
-    QCoro::Task<> runLoadExamples(quint64 selection, QString contractId);
+    // The save of record failed: the banner shows why, and the form opens again with what was typed.
+    void reopenContractForm(const std::optional<Contract> &existing, const Contract &record,
+                            const QString &failure);
     QCoro::Task<> runCreateContract(Contract record);
     QCoro::Task<> runUpdateContract(Contract existing, Contract record);
     QCoro::Task<> runDeleteContract(Contract contract);
-    QCoro::Task<> runCreateExample(quint64 selection, QString contractId, ContractExample record);
-    QCoro::Task<> runUpdateExample(quint64 selection, QString contractId, QString exampleId,
-                                   ContractExample record);
-    QCoro::Task<> runDeleteExample(quint64 selection, QString contractId, QString exampleId);
 
     VekClient m_client;
     bool m_started = false;
@@ -192,32 +182,15 @@ private:
     ContractListModel m_contracts;
     ContractFilterModel m_filteredContracts; // over m_contracts, so declared after it
     QuickOpenModel m_quickOpen;
-    ContractChangesModel m_syncChanges;
-    std::optional<Contract> m_selectedContract;
-    QList<ContractExample> m_examples;
+    SyncChangesTracker m_syncTracker; // over m_contracts, so declared after it
+    SelectedContractState m_selected;
     bool m_loadingContracts = true;
-    bool m_loadingExamples = false;
     std::optional<QString> m_error;
 
     // Serial of the latest contract load: only its answer may replace the list.
     quint64 m_contractLoad = 0;
-    quint64 m_scopeChoice = 0;
-    // The list as it was on show when a run's reload started, and that run's summary: the next
-    // load of the same scope to succeed is compared with it. Dropped with the scope, and by a
-    // failing load.
-    struct SyncBaseline
-    {
-        QList<Contract> contracts;
-        QString summary;
-    };
-    std::optional<SyncBaseline> m_syncBaseline;
-    // Serial of the current selection: bumped whenever a contract is selected (again) or the
-    // selection is cleared. The examples on show belong to it, and only answers to requests
-    // started under it may change them.
-    quint64 m_selection = 0;
 
     std::optional<PendingContractForm> m_contractForm;
-    std::optional<PendingExampleForm> m_exampleForm;
 };
 
 } // namespace vek

@@ -11,9 +11,13 @@ ColumnLayout {
 
     property alias client: sectionState.client
     property alias projectId: sectionState.projectId
-    property alias editorPage: sectionState.editorPage
+    property alias syncTracker: sectionState.syncTracker
     // Exposed for whoever needs to look inside (tests, the page); drawing needs nothing of it.
     readonly property alias sectionState: sectionState
+    // The new-target form is open: the page keeps the section (and so the form and what is typed
+    // in it) through a reload of its contracts.
+    readonly property bool formOpen: section._form !== null
+    property QtObject _form: null
 
     // A run succeeded: the project's contracts have changed.
     signal synced
@@ -53,7 +57,8 @@ ColumnLayout {
     }
 
     function openForm() {
-        Dialogs.open(formComponent, section, { projectId: sectionState.projectId }, (draft) => {
+        section._form = Dialogs.open(formComponent, section, { projectId: sectionState.projectId }, (draft) => {
+            section._form = null;
             if (draft)
                 sectionState.create(draft);
         });

@@ -29,12 +29,12 @@ void SyncTargetSectionState::setClient(const VekClient &client)
     emit clientChanged();
 }
 
-void SyncTargetSectionState::setEditorPage(VekEditorPageState *page)
+void SyncTargetSectionState::setSyncTracker(SyncChangesTracker *tracker)
 {
-    if (m_editorPage == page)
+    if (m_syncTracker == tracker)
         return;
-    m_editorPage = page;
-    emit editorPageChanged();
+    m_syncTracker = tracker;
+    emit syncTrackerChanged();
 }
 
 void SyncTargetSectionState::setProjectId(const QString &projectId)
@@ -118,12 +118,13 @@ QCoro::Task<> SyncTargetSectionState::deleteTask(QString id)
 QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
 {
     QPointer self(this);
-    // The page outlives the section: the user may choose another scope and come back before the
-    // run answers, and the contracts a successful run made must still reach the page's list.
-    const QPointer<VekEditorPageState> page = m_editorPage;
+    // The tracker, like the page that owns it, outlives the section: the user may choose another
+    // scope and come back before the run answers, and the contracts a successful run made must
+    // still reach the page's list.
+    const QPointer<SyncChangesTracker> tracker = m_syncTracker;
     // The page compares its list before and after the run only while it shows the scope the run
     // started in.
-    const quint64 scopeChoice = page ? page->scopeChoice() : 0;
+    const quint64 scopeChoice = tracker ? tracker->scopeChoice() : 0;
     // The summary names the target as it was when the run started, whatever the reload brings.
     const QString id = target.id;
     const QString name = target.name;
@@ -147,8 +148,8 @@ QCoro::Task<> SyncTargetSectionState::syncTask(SyncTarget target)
     if (self)
         emit synced();
     // Last: the page's reload takes the section away.
-    if (page)
-        page->reloadAfterSync(scopeChoice, summary);
+    if (tracker)
+        tracker->reloadAfterSync(scopeChoice, summary);
 }
 
 void SyncTargetSectionState::setError(const QString &text)

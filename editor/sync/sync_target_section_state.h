@@ -3,7 +3,7 @@
 #include "backend/client/vek_client.h"
 #include "backend/records/sync_result.h"
 #include "backend/records/sync_target.h"
-#include "editor/contracts/vek_editor_page_state.h"
+#include "editor/sync/sync_changes_tracker.h"
 #include "editor/sync/sync_target_form_state.h"
 #include "editor/sync/sync_target_list_model.h"
 
@@ -26,8 +26,8 @@ QString syncRunSummary(const QString &name, const SyncResult &result);
 //
 // It starts its first load once QML has given it its client and project. Every operation keeps
 // running when the section goes away, but touches nothing of it afterwards: "still shown" is "this
-// object still exists". A successful run still has the editor page (which outlives the section)
-// reload its contracts.
+// object still exists". A successful run is still reported to the page's tracker of what runs
+// changed (which outlives the section), and the page reloads its contracts.
 class SyncTargetSectionState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -35,9 +35,10 @@ class SyncTargetSectionState : public QObject, public QQmlParserStatus
     QML_ELEMENT
     Q_PROPERTY(vek::VekClient client READ client WRITE setClient NOTIFY clientChanged)
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY projectIdChanged)
-    // The page whose contracts a successful run changes; none outside the page.
+    // Where a successful run is reported, so that the page reloads and compares its contracts;
+    // none outside the page.
     Q_PROPERTY(
-        vek::VekEditorPageState *editorPage READ editorPage WRITE setEditorPage NOTIFY editorPageChanged)
+        vek::SyncChangesTracker *syncTracker READ syncTracker WRITE setSyncTracker NOTIFY syncTrackerChanged)
     Q_PROPERTY(vek::SyncTargetListModel *targets READ targets CONSTANT)
     Q_PROPERTY(QStringList runningIds READ runningIds NOTIFY runningIdsChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
@@ -49,8 +50,8 @@ public:
     VekClient client() const { return m_client; }
     void setClient(const VekClient &client);
     QString projectId() const { return m_projectId; }
-    VekEditorPageState *editorPage() const { return m_editorPage; }
-    void setEditorPage(VekEditorPageState *page);
+    SyncChangesTracker *syncTracker() const { return m_syncTracker; }
+    void setSyncTracker(SyncChangesTracker *tracker);
     // A different project is loaded (its list replaces the one on show when it arrives); the
     // same one again loads nothing.
     void setProjectId(const QString &projectId);
@@ -71,14 +72,14 @@ public:
     // Deletes at once, without a question, and drops the target from the list.
     Q_INVOKABLE void deleteTarget(const vek::SyncTarget &target);
     // Runs a synchronisation of the target, reloads the list and reports the outcome; on success
-    // the editor page reloads its contracts, also when the section is gone by then, and compares
-    // them with the list it showed when it still shows the scope the run started in.
+    // the tracker has the page reload its contracts, also when the section is gone by then, and
+    // compares them with the list it showed when it still shows the scope the run started in.
     Q_INVOKABLE void sync(const vek::SyncTarget &target);
 
 signals:
     void clientChanged();
     void projectIdChanged();
-    void editorPageChanged();
+    void syncTrackerChanged();
     void runningIdsChanged();
     void errorChanged();
     // The summary of a finished run, for the window's snack bar.
@@ -97,7 +98,7 @@ private:
     void setRunning(const QString &id, bool running);
 
     VekClient m_client;
-    QPointer<VekEditorPageState> m_editorPage;
+    QPointer<SyncChangesTracker> m_syncTracker;
     QString m_projectId;
     bool m_complete = false;
     SyncTargetListModel m_targets;

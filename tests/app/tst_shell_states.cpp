@@ -405,6 +405,65 @@ private slots:
         QVERIFY(!store.fileExists());
     }
 
+    // An address with a user and password would keep the password in the workspaces file and on
+    // the tile; one with a query or a fragment would send "/graphql" inside them. Every form that
+    // saves an address refuses them before anything is sent or stored.
+    void aUrlWithCredentialsQueryOrFragmentIsRefused_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("suffix"); // how the server's own address is spoilt
+        QTest::addColumn<QString>("named");  // a word the message must hold
+        for (const QString &form : {u"gate"_qs, u"halvo"_qs, u"manual"_qs}) {
+            QTest::addRow("%s, user and password", qPrintable(form)) << form << u"userinfo"_qs << u"senha"_qs;
+            QTest::addRow("%s, query", qPrintable(form)) << form << u"?a=b"_qs << u"consulta"_qs;
+            QTest::addRow("%s, fragment", qPrintable(form)) << form << u"#x"_qs << u"fragmento"_qs;
+        }
+    }
+
+    void aUrlWithCredentialsQueryOrFragmentIsRefused()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, suffix);
+        QFETCH(QString, named);
+        const auto server = backendWithNames(u"Ana"_qs, {{u"p-1"_qs, u"P"_qs}});
+        QString url = server->baseUrl() + suffix;
+        if (suffix == u"userinfo"_qs)
+            url = server->baseUrl().replace(u"://"_qs, u"://ana:segredo@"_qs);
+        ShellStore store;
+        AuthGateState gate;
+        AddWorkspaceHalvoState halvo;
+        AddWorkspaceManualState manual;
+        gate.setStore(store.get());
+        halvo.setStore(store.get());
+        manual.setStore(store.get());
+        FormState *state = &manual;
+        if (form == u"gate"_qs) {
+            QVERIFY(!finishCheck(gate));
+            state = &gate;
+        } else if (form == u"halvo"_qs) {
+            state = &halvo;
+        }
+        if (form == u"manual"_qs) {
+            manual.setProperty("name", u"Loja"_qs);
+            manual.setProperty("url", url);
+            manual.setProperty("key", u"k"_qs);
+        } else {
+            fillSignIn(*state, url);
+        }
+        QSignalSpy busy(state, &FormState::busyChanged);
+        if (form == u"gate"_qs)
+            gate.login();
+        else if (form == u"halvo"_qs)
+            halvo.login();
+        else
+            manual.save();
+        QVERIFY2(state->errorText().contains(named), qPrintable(state->errorText()));
+        QVERIFY2(!state->errorText().contains(u"segredo"_qs), "the message repeats the password");
+        QVERIFY(busy.isEmpty());
+        QCOMPARE(server->requests.size(), 0);
+        QVERIFY(!store.fileExists());
+    }
+
     // ---- manual add ----------------------------------------------------------------------------
 
     // A name or URL at its limit is saved (blanks around it do not count); one character more is

@@ -10,16 +10,20 @@ FormDialog {
     required property string contractId
     // The example to edit, or null for a new one.
     required property var existing
+    // What was saved when the backend refused it, shown again with the failure; null otherwise.
+    property var typed: null
+    property string failure: ""
     readonly property alias form: form
 
     title: form.title
+    errorText: form.errorText
     firstField: nameField
 
     ExampleFormState {
         id: form
     }
 
-    Component.onCompleted: form.begin(dialog.contractId, dialog.existing)
+    Component.onCompleted: form.begin(dialog.contractId, dialog.existing, dialog.typed, dialog.failure)
 
     onConfirmed: {
         const record = form.submit();

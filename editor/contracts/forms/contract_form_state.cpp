@@ -5,19 +5,22 @@
 
 namespace vek {
 
-ContractFormState::ContractFormState(QObject *parent) : QObject(parent)
+ContractFormState::ContractFormState(QObject *parent) : FormState(parent)
 {}
 
-void ContractFormState::begin(QList<VekProject> projects, std::optional<Contract> existing)
+void ContractFormState::begin(QList<VekProject> projects, std::optional<Contract> existing,
+                              const std::optional<Contract> &typed, std::optional<QString> failure)
 {
     m_projects = std::move(projects);
     m_existing = std::move(existing);
-    m_name = m_existing ? m_existing->name : QString();
-    m_kind = m_existing ? m_existing->kind : ContractKind::Rest;
-    m_path = m_existing ? m_existing->pathOrOperation.value_or(QString()) : QString();
-    m_requestShape = m_existing ? m_existing->requestShape.value_or(QString()) : QString();
-    m_responseShape = m_existing ? m_existing->responseShape.value_or(QString()) : QString();
-    m_scope = m_existing && m_existing->projectId ? *m_existing->projectId : commonScope;
+    const std::optional<Contract> &shown = typed ? typed : m_existing;
+    m_name = shown ? shown->name : QString();
+    m_kind = shown ? shown->kind : ContractKind::Rest;
+    m_path = shown ? shown->pathOrOperation.value_or(QString()) : QString();
+    m_requestShape = shown ? shown->requestShape.value_or(QString()) : QString();
+    m_responseShape = shown ? shown->responseShape.value_or(QString()) : QString();
+    m_scope = shown && shown->projectId ? *shown->projectId : commonScope;
+    setError(std::move(failure));
     emit begun();
     emit nameChanged();
     emit kindChanged();
@@ -27,10 +30,11 @@ void ContractFormState::begin(QList<VekProject> projects, std::optional<Contract
     emit scopeChanged();
 }
 
-void ContractFormState::begin(const QVariantList &projects, const QVariant &existing)
+void ContractFormState::begin(const QVariantList &projects, const QVariant &existing, const QVariant &typed,
+                              const QString &failure)
 {
-    begin(recordsFromVariantList<VekProject, QList<VekProject>>(projects),
-          recordFromVariant<Contract>(existing));
+    begin(recordsFromVariantList<VekProject, QList<VekProject>>(projects), recordFromVariant<Contract>(existing),
+          recordFromVariant<Contract>(typed), failure.isEmpty() ? std::nullopt : std::optional<QString>(failure));
 }
 
 std::optional<Contract> ContractFormState::result() const

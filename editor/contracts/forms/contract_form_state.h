@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/form_state.h"
 #include "backend/records/contract.h"
 #include "backend/records/vek_project.h"
 #include "editor/contracts/scope_entries.h"
@@ -17,7 +18,8 @@ namespace vek {
 
 // The values and the save rule of ContractFormDialog. The dialog binds its inputs to these
 // properties and asks submit() for the record to close with; nothing here talks to the backend.
-class ContractFormState : public QObject
+// Its error text is the failure of the save it was opened again for.
+class ContractFormState : public FormState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -43,10 +45,15 @@ public:
 
     explicit ContractFormState(QObject *parent = nullptr);
 
-    // Resets every value for a dialog that creates (no existing) or edits existing.
-    void begin(QList<VekProject> projects, std::optional<Contract> existing);
-    // From QML: projects as a list of vekProject values, existing a contract or null.
-    Q_INVOKABLE void begin(const QVariantList &projects, const QVariant &existing);
+    // Resets every value for a dialog that creates (no existing) or edits existing. typed: what
+    // the user saved when the backend refused it (failure): the form opens again with it instead
+    // of the existing contract's values, and the failure under its fields.
+    void begin(QList<VekProject> projects, std::optional<Contract> existing,
+               const std::optional<Contract> &typed = std::nullopt, std::optional<QString> failure = std::nullopt);
+    // From QML: projects as a list of vekProject values, existing and typed contracts or null,
+    // failure empty for none.
+    Q_INVOKABLE void begin(const QVariantList &projects, const QVariant &existing, const QVariant &typed = {},
+                           const QString &failure = {});
 
     // The record to close the dialog with; none while the trimmed name is blank.
     std::optional<Contract> result() const;

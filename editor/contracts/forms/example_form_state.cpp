@@ -25,18 +25,20 @@ bool onlyDigitsOf(QStringView digits, int base)
 
 } // namespace
 
-ExampleFormState::ExampleFormState(QObject *parent) : QObject(parent)
+ExampleFormState::ExampleFormState(QObject *parent) : FormState(parent)
 {}
 
-void ExampleFormState::begin(QString contractId, std::optional<ContractExample> existing)
+void ExampleFormState::begin(QString contractId, std::optional<ContractExample> existing,
+                             const std::optional<ContractExample> &typed, std::optional<QString> failure)
 {
     m_contractId = std::move(contractId);
     m_existing = std::move(existing);
-    m_name = m_existing ? m_existing->name : QString();
-    m_status = m_existing && m_existing->statusCode ? QString::number(*m_existing->statusCode)
-                                                    : QStringLiteral("200");
-    m_request = m_existing ? m_existing->requestExample.value_or(QString()) : QString();
-    m_response = m_existing ? m_existing->responseExample.value_or(QString()) : QString();
+    const std::optional<ContractExample> &shown = typed ? typed : m_existing;
+    m_name = shown ? shown->name : QString();
+    m_status = shown && shown->statusCode ? QString::number(*shown->statusCode) : QStringLiteral("200");
+    m_request = shown ? shown->requestExample.value_or(QString()) : QString();
+    m_response = shown ? shown->responseExample.value_or(QString()) : QString();
+    setError(std::move(failure));
     emit begun();
     emit nameChanged();
     emit statusChanged();
@@ -44,9 +46,11 @@ void ExampleFormState::begin(QString contractId, std::optional<ContractExample> 
     emit responseChanged();
 }
 
-void ExampleFormState::begin(const QString &contractId, const QVariant &existing)
+void ExampleFormState::begin(const QString &contractId, const QVariant &existing, const QVariant &typed,
+                             const QString &failure)
 {
-    begin(contractId, recordFromVariant<ContractExample>(existing));
+    begin(contractId, recordFromVariant<ContractExample>(existing), recordFromVariant<ContractExample>(typed),
+          failure.isEmpty() ? std::nullopt : std::optional<QString>(failure));
 }
 
 std::optional<qint64> ExampleFormState::parseInteger(const QString &text)

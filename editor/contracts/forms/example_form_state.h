@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/form_state.h"
 #include "backend/records/contract_example.h"
 
 #include <QObject>
@@ -11,8 +12,9 @@
 
 namespace vek {
 
-// The values and the save rule of ExampleFormDialog; nothing here talks to the backend.
-class ExampleFormState : public QObject
+// The values and the save rule of ExampleFormDialog; nothing here talks to the backend. Its
+// error text is the failure of the save it was opened again for.
+class ExampleFormState : public FormState
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,9 +32,14 @@ public:
 
     explicit ExampleFormState(QObject *parent = nullptr);
 
-    void begin(QString contractId, std::optional<ContractExample> existing);
-    // From QML: existing is a contractExample value or null.
-    Q_INVOKABLE void begin(const QString &contractId, const QVariant &existing);
+    // typed: what the user saved when the backend refused it (failure): the form opens again with
+    // it instead of the existing example's values, and the failure under its fields.
+    void begin(QString contractId, std::optional<ContractExample> existing,
+               const std::optional<ContractExample> &typed = std::nullopt,
+               std::optional<QString> failure = std::nullopt);
+    // From QML: existing and typed are contractExample values or null; failure empty for none.
+    Q_INVOKABLE void begin(const QString &contractId, const QVariant &existing, const QVariant &typed = {},
+                           const QString &failure = {});
 
     // The record to close the dialog with; none while the trimmed name is blank.
     std::optional<ContractExample> result() const;

@@ -798,6 +798,60 @@ private slots:
         QTRY_VERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
     }
 
+    // What is typed in a form is never lost underneath it: a refused save opens the form again
+    // with the text and the failure, and a reload of the page (as a run's end brings) leaves the
+    // new-target form open with what was typed in it.
+    void openFormsKeepWhatWasTyped()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const vek::VekClient client = signInTo(backend, proxy.baseUrl());
+        vek::VekEditorPageState *pageState = showPage(client);
+        QVERIFY(pageState);
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // the common scope
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        picker->forceActiveFocus();
+        pressKey(window, Qt::Key_Down); // Loja Online
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts() && pageState->projectChosen(), patience);
+
+        proxy.failWhere(ScriptedServer::field(QStringLiteral("createContract")),
+                        ScriptedServer::graphqlError(QStringLiteral("Nome recusado")));
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Novo Contrato")));
+        QQuickItem *name = nullptr;
+        QTRY_VERIFY((name = findByAccessibleName(window, QStringLiteral("Nome do contrato"))));
+        typeInto(name, QStringLiteral("Consultar estoque"));
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Exception: Nome recusado")) &&
+                                     findByObjectName(window, QStringLiteral("errorBanner")),
+                                 patience);
+        QTRY_VERIFY((name = findByAccessibleName(window, QStringLiteral("Nome do contrato"))));
+        QCOMPARE(text(name), QStringLiteral("Consultar estoque"));
+        proxy.stopFailing();
+        click(findByText(window, QStringLiteral("Salvar")));
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Consultar estoque")), patience);
+        QTRY_VERIFY(!findByAccessibleName(window, QStringLiteral("Nome do contrato")));
+
+        settle();
+        QTRY_VERIFY_WITH_TIMEOUT(findByAccessibleName(window, QStringLiteral("Novo Alvo")), patience);
+        click(findByAccessibleName(window, QStringLiteral("Novo Alvo")));
+        QQuickItem *targetName = nullptr;
+        QTRY_VERIFY((targetName = findByObjectName(window, QStringLiteral("nameField"))));
+        typeInto(targetName, QStringLiteral("korrimo_bff"));
+        pageState->loadContracts();
+        QVERIFY(pageState->loadingContracts());
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        QTRY_VERIFY(findByText(window, QStringLiteral("Novo Alvo de Sincronização")));
+        QCOMPARE(text(findByObjectName(window, QStringLiteral("nameField"))), QStringLiteral("korrimo_bff"));
+        click(findByText(window, QStringLiteral("Cancelar")));
+        QTRY_VERIFY(!findByText(window, QStringLiteral("Novo Alvo de Sincronização")));
+    }
+
     void choosingAProjectLoadsItsTargetsOnce()
     {
         DevBackend backend;

@@ -235,7 +235,7 @@ private slots:
         QSignalSpy targetsLoaded(section->targets(), &QAbstractItemModel::modelReset);
         section->setClient(client);
         section->setProjectId(QStringLiteral("proj-1"));
-        section->setEditorPage(page.get());
+        section->setSyncTracker(page->syncTracker());
         section->componentComplete();
         QVERIFY(targetsLoaded.wait(patience));
         QCOMPARE(section->targets()->count(), 1); // the backend's own schema
@@ -338,6 +338,94 @@ private slots:
         QCOMPARE(asked.count(), 0);
         QVERIFY(
             !namesOf(vektest::await(client.getContracts(QStringLiteral("proj-1")))).contains(doomed.name));
+    }
+
+    // A save the backend refuses, or whose connection drops, reports its failure in the banner and
+    // opens the same form again with what was typed and the failure under its fields.
+    void aFailedSaveOpensTheFormAgainWithWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("dropped"); // the connection drops; otherwise the backend refuses
+        for (const QString &operation : {u"createContract"_qs, u"updateContract"_qs, u"createExample"_qs,
+                                          u"updateExample"_qs}) {
+            QTest::addRow("%s, refused", qPrintable(operation)) << operation << false;
+            QTest::addRow("%s, dropped", qPrintable(operation)) << operation << true;
+        }
+    }
+
+    void aFailedSaveOpensTheFormAgainWithWhatWasTyped()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, dropped);
+        startPage();
+        chooseScope(QStringLiteral("proj-1"));
+        selectAndLoad(QStringLiteral("Buscar pedido"));
+        const Contract original = *page->selectedContract();
+        QVERIFY(!page->examples().isEmpty());
+        const ContractExample firstExample = page->examples().first();
+        const bool contract = operation.endsWith(u"Contract"_qs);
+        const bool editing = operation.startsWith(u"update"_qs);
+        // The backend's Int cannot hold this status: it refuses the example, and the contract
+        // mutations fail through the proxy.
+        const QString status = dropped ? u"201"_qs : u"3000000000"_qs;
+        const QString field = contract ? operation : QString(operation).replace(u"Example"_qs, u"ContractExample"_qs);
+        if (dropped)
+            proxy->cutWhere(ScriptedServer::field(field));
+        else if (contract)
+            proxy->failWhere(ScriptedServer::field(field), ScriptedServer::graphqlError(u"Nome recusado"_qs));
+
+        QSignalSpy contractForms(page.get(), &VekEditorPageState::contractFormRequested);
+        QSignalSpy exampleForms(page.get(), &VekEditorPageState::exampleFormRequested);
+        QVariant typed;
+        if (contract) {
+            editing ? page->editContract() : page->createContract();
+            typed = contractRecord(editing ? std::optional(original) : std::nullopt, u"Nome digitado"_qs,
+                                   QStringLiteral("proj-1"));
+            page->finishContractForm(typed);
+        } else {
+            editing ? page->editExample(firstExample) : page->createExample();
+            typed = exampleRecord(original.id, editing ? std::optional(firstExample) : std::nullopt,
+                                  u"Exemplo digitado"_qs, status);
+            page->finishExampleForm(typed);
+        }
+        QSignalSpy &forms = contract ? contractForms : exampleForms;
+        QTRY_COMPARE_WITH_TIMEOUT(forms.count(), 2, patience);
+        QTRY_VERIFY_WITH_TIMEOUT(page->hasError(), patience);
+        const QList<QVariant> again = forms.last();
+        const int base = contract ? 0 : 1; // the example form's first argument is the contract's id
+        if (!contract)
+            QCOMPARE(again.at(0).toString(), original.id);
+        // The same form: editing the same record, or creating.
+        QCOMPARE(again.at(base).value<QVariant>().isValid(), editing);
+        QCOMPARE(again.at(base + 1).value<QVariant>(), typed);
+        QCOMPARE(again.at(base + 2).toString(), page->errorText());
+        QVERIFY(!page->errorText().isEmpty());
+
+        // The form opened again with the record shows what was typed, and the failure.
+        if (contract) {
+            vek::ContractFormState form;
+            form.begin(page->projects(), editing ? std::optional(original) : std::nullopt,
+                       typed.value<Contract>(), again.at(base + 2).toString());
+            QCOMPARE(form.name(), u"Nome digitado"_qs);
+            QCOMPARE(form.scope(), QStringLiteral("proj-1"));
+            QCOMPARE(form.editing(), editing);
+            QCOMPARE(form.errorText(), page->errorText());
+            // Saving it again is the same operation as before.
+            proxy->stopFailing();
+            proxy->cutWhere({});
+            page->finishContractForm(form.submit());
+            QTRY_VERIFY_WITH_TIMEOUT(namesOf(page->contracts()).contains(u"Nome digitado"_qs), patience);
+            QCOMPARE(page->contracts().size(),
+                     vektest::await(client.getContracts(QStringLiteral("proj-1"))).size() + (editing ? 0 : 1));
+        } else {
+            vek::ExampleFormState form;
+            form.begin(original.id, editing ? std::optional(firstExample) : std::nullopt,
+                       typed.value<ContractExample>(), again.at(base + 2).toString());
+            QCOMPARE(form.name(), u"Exemplo digitado"_qs);
+            QCOMPARE(form.status(), status);
+            QCOMPARE(form.editing(), editing);
+            QCOMPARE(form.errorText(), page->errorText());
+        }
     }
 
     void examplesAreCreatedEditedAndDeleted()

@@ -1,0 +1,147 @@
+// Every list model of the editor under QAbstractItemModelTester, which checks after each change
+// that rows, indexes and the signals announcing them agree: faults a view only shows as a stale
+// or missing row, if at all.
+#include "backend/records/contract.h"
+#include "backend/records/sync_target.h"
+#include "editor/contracts/contract_filter_model.h"
+#include "editor/contracts/contract_list_model.h"
+#include "editor/quickopen/quick_open_model.h"
+#include "editor/sync/contract_changes.h"
+#include "editor/sync/contract_changes_model.h"
+#include "editor/sync/sync_target_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+using vek::Contract;
+
+namespace {
+
+Contract contract(const QString &id, const QString &name, const QString &path = QString())
+{
+    Contract c;
+    c.id = id;
+    c.name = name;
+    if (!path.isEmpty())
+        c.pathOrOperation = path;
+    return c;
+}
+
+QList<Contract> contracts(int count, const QString &prefix = QStringLiteral("Contrato"))
+{
+    QList<Contract> out;
+    for (int i = 0; i < count; ++i)
+        out.append(contract(QStringLiteral("c-%1").arg(i), QStringLiteral("%1 %2").arg(prefix).arg(i),
+                            QStringLiteral("GET /itens/%1").arg(i)));
+    return out;
+}
+
+vek::SyncTarget target(const QString &id)
+{
+    vek::SyncTarget t;
+    t.id = id;
+    t.name = QStringLiteral("alvo ") + id;
+    return t;
+}
+
+constexpr auto fatal = QAbstractItemModelTester::FailureReportingMode::Fatal;
+
+} // namespace
+
+class ListModelsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void contractList()
+    {
+        vek::ContractListModel model;
+        QAbstractItemModelTester tester(&model, fatal);
+        model.setContracts(contracts(5));
+        model.append(contract(QStringLiteral("c-new"), QStringLiteral("Novo")));
+        QVERIFY(model.replaceById(contract(QStringLiteral("c-2"), QStringLiteral("Trocado"))));
+        model.removeById(QStringLiteral("c-0"));
+        model.removeById(QStringLiteral("c-none"));
+        model.setNewIds({QStringLiteral("c-new")});
+        QCOMPARE(model.count(), 5);
+        model.setContracts({});
+        model.setContracts(contracts(3));
+        QCOMPARE(model.rowCount(), 3);
+    }
+
+    void contractFilter()
+    {
+        vek::ContractListModel list;
+        vek::ContractFilterModel model(&list);
+        QAbstractItemModelTester tester(&model, fatal);
+        list.setContracts(contracts(20));
+        model.setFilterText(QStringLiteral("contrato 1"));
+        QCOMPARE(model.count(), 11); // 1 and 10 to 19
+        // The list changes under the filter: rows in and out of the narrowed view.
+        list.append(contract(QStringLiteral("c-x"), QStringLiteral("Contrato 1x")));
+        list.removeById(QStringLiteral("c-10"));
+        QVERIFY(list.replaceById(contract(QStringLiteral("c-11"), QStringLiteral("Outro"))));
+        QVERIFY(list.replaceById(contract(QStringLiteral("c-2"), QStringLiteral("Contrato 1 agora"))));
+        model.setFilterText(QStringLiteral("contrato"));
+        model.setFilterText(QString());
+        QCOMPARE(model.count(), list.count());
+        model.setFilterText(QStringLiteral("nada disso"));
+        QCOMPARE(model.count(), 0);
+        list.setContracts(contracts(4));
+        model.setFilterText(QStringLiteral("2"));
+        QCOMPARE(model.count(), 1);
+    }
+
+    void quickOpen()
+    {
+        vek::ContractListModel list;
+        vek::QuickOpenModel model;
+        QAbstractItemModelTester tester(&model, fatal);
+        model.setContracts(&list);
+        list.setContracts(contracts(30));
+        model.setActive(true);
+        model.setQuery(QStringLiteral("itens 2"));
+        QVERIFY(model.count() > 0);
+        list.removeById(QStringLiteral("c-2"));
+        list.append(contract(QStringLiteral("c-y"), QStringLiteral("Itens 2 novos")));
+        model.setQuery(QStringLiteral("zz"));
+        model.setQuery(QString());
+        model.setActive(false);
+        list.setContracts({});
+        model.setActive(true);
+        QCOMPARE(model.count(), 0);
+    }
+
+    void contractChanges()
+    {
+        vek::ContractChangesModel model;
+        QAbstractItemModelTester tester(&model, fatal);
+        vek::ContractChanges changes;
+        changes.created = contracts(2, QStringLiteral("Criado"));
+        changes.updated = {contract(QStringLiteral("u-1"), QStringLiteral("Mudado"))};
+        model.setChanges(changes);
+        const int shown = model.rowCount();
+        QVERIFY(shown >= 3);
+        changes.deactivated = {contract(QStringLiteral("d-1"), QStringLiteral("Desativado"))};
+        model.setChanges(changes);
+        QVERIFY(model.rowCount() > shown);
+        model.setChanges({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    void syncTargets()
+    {
+        vek::SyncTargetListModel model;
+        QAbstractItemModelTester tester(&model, fatal);
+        model.setTargets({target(QStringLiteral("a")), target(QStringLiteral("b"))});
+        model.append(target(QStringLiteral("c")));
+        model.removeId(QStringLiteral("a"));
+        model.removeId(QStringLiteral("none"));
+        QCOMPARE(model.count(), 2);
+        model.setTargets({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ListModelsTest)
+#include "tst_list_models.moc"
