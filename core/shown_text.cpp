@@ -24,9 +24,19 @@ qsizetype utf8Length(const QString &text)
 
 QString shownText(const QString &text)
 {
-    if (text.size() <= maxShownChars)
+    return shownText(text, maxShownChars);
+}
+
+QString shownLine(const QString &text)
+{
+    return shownText(text, maxShownLineChars);
+}
+
+QString shownText(const QString &text, qsizetype maxChars)
+{
+    if (text.size() <= maxChars)
         return text;
-    qsizetype cut = maxShownChars;
+    qsizetype cut = maxChars;
     if (QChar::isHighSurrogate(text.at(cut - 1).unicode()))
         --cut;
     return text.left(cut) + QStringLiteral("… (%1 bytes)").arg(utf8Length(text));

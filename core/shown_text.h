@@ -13,6 +13,17 @@ inline constexpr qsizetype maxShownChars = 4000;
 // length in UTF-8.
 QString shownText(const QString &text);
 
+// Characters of a one-line text from outside (a contract's name or path) that a list row or a
+// heading draws: far more than any real name, far less than what stalls a layout. A name of a
+// hundred thousand characters without a space took seconds to lay out whenever it was shown.
+inline constexpr qsizetype maxShownLineChars = 1000;
+
+// shownText with maxShownLineChars.
+QString shownLine(const QString &text);
+
+// shownText with another limit.
+QString shownText(const QString &text, qsizetype maxChars);
+
 // The length of text in UTF-8, without encoding it.
 qsizetype utf8Length(const QString &text);
 

@@ -9,8 +9,9 @@ cd "$(dirname "$0")/.."
 ./tools/ensure-deps.sh
 build="${1:-build}"
 ./tools/configure.sh "$build"
-# cpack installs from a complete build (it builds what is missing itself, one job at a time).
-cmake --build "$build" --parallel "$(nproc)"
+# Only what the package holds: installing does not build everything first
+# (CMAKE_SKIP_INSTALL_ALL_DEPENDENCY), so the tests and tools are left out.
+cmake --build "$build" --parallel "$(nproc)" --target varnholt-vek varnholt-vek-icon
 (cd "$build" && ctest -L install --output-on-failure >/dev/null) ||
   { echo "error: the package's metadata or command line does not pass its checks (ctest -L install)" >&2; exit 1; }
 log="$build/package/cpack.log"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_text.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -82,7 +84,8 @@ public:
 
     // Read-only view for QML; texts that are none read as empty next to a has… flag.
     QString qmlId() const { return id; }
-    QString qmlName() const { return name; }
+    // What QML shows; the record itself keeps every character.
+    QString qmlName() const { return shownLine(name); }
     QString qmlProjectId() const { return projectId.value_or(QString()); }
     bool isCommon() const { return !projectId.has_value(); }
     QString kindName() const { return contractKindToWire(kind); }
@@ -93,7 +96,7 @@ public:
     QString sourceBadge() const;
     bool isIntrospected() const { return source == ContractSource::Introspected; }
     bool isOpenapi() const { return source == ContractSource::Openapi; }
-    QString qmlPathOrOperation() const { return pathOrOperation.value_or(QString()); }
+    QString qmlPathOrOperation() const { return shownLine(pathOrOperation.value_or(QString())); }
     bool hasPathOrOperation() const { return pathOrOperation.has_value(); }
     QString qmlRequestShape() const { return requestShape.value_or(QString()); }
     bool hasRequestShape() const { return requestShape.has_value(); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/shown_text.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -46,7 +48,7 @@ public:
 
     QString qmlId() const { return id; }
     QString qmlContractId() const { return contractId; }
-    QString qmlName() const { return name; }
+    QString qmlName() const { return shownLine(name); }
     QString qmlRequestExample() const { return requestExample.value_or(QString()); }
     bool hasRequestExample() const { return requestExample.has_value(); }
     QString qmlResponseExample() const { return responseExample.value_or(QString()); }

@@ -1,6 +1,7 @@
 #include "editor/contracts/contract_list_model.h"
 
 #include "core/freed_heap.h"
+#include "core/shown_text.h"
 
 #include <QThreadPool>
 
@@ -119,7 +120,7 @@ QVariant ContractListModel::contractData(const Contract &contract, int role)
         return contract.id;
     case Qt::DisplayRole:
     case NameRole:
-        return contract.name;
+        return shownLine(contract.name);
     case GraphqlRole:
         return contract.kind == ContractKind::Graphql;
     case CommonRole:
@@ -127,7 +128,7 @@ QVariant ContractListModel::contractData(const Contract &contract, int role)
     case SourceBadgeRole:
         return contract.sourceBadge();
     case PathRole:
-        return contract.pathOrOperation.value_or(QString());
+        return shownLine(contract.pathOrOperation.value_or(QString()));
     case HasPathRole:
         return contract.pathOrOperation.has_value();
     default:

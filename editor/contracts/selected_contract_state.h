@@ -34,6 +34,8 @@ public:
     const std::optional<Contract> &contract() const { return m_contract; }
     const QList<ContractExample> &examples() const { return m_examples; }
     bool loadingExamples() const { return m_loadingExamples; }
+    // The serial of the current selection: changes with every selection and clearing.
+    quint64 serial() const { return m_selection; }
 
     // Shows contract and loads its examples.
     void select(const Contract &contract);

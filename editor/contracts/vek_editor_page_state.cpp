@@ -91,12 +91,21 @@ int VekEditorPageState::selectAdjacent(int step)
     const int count = m_filteredContracts.rowCount();
     if (count == 0 || step == 0)
         return -1;
-    const int current = selectedContract() ? m_filteredContracts.rowOf(selectedContract()->id) : -1;
+    int current = -1;
+    if (const std::optional<Contract> &selected = selectedContract()) {
+        const QList<Contract> &all = contracts();
+        if (m_movedTo && m_movedTo->selection == m_selected.serial() && m_movedTo->sourceRow < all.size() &&
+            all.at(m_movedTo->sourceRow).id == selected->id)
+            current = m_filteredContracts.mapFromSource(m_contracts.index(m_movedTo->sourceRow)).row();
+        else
+            current = m_filteredContracts.rowOf(selected->id);
+    }
     const int row = current < 0 ? (step > 0 ? 0 : count - 1) : std::clamp(current + step, 0, count - 1);
     if (row == current)
         return -1;
     const QModelIndex index = m_filteredContracts.index(row, 0);
     selectContract(index.data(ContractListModel::ContractRole).value<Contract>());
+    m_movedTo = MovedTo{m_selected.serial(), m_filteredContracts.mapToSource(index).row()};
     return row;
 }
 

@@ -189,6 +189,15 @@ private:
 
     // Serial of the latest contract load: only its answer may replace the list.
     quint64 m_contractLoad = 0;
+    // The row of the whole list that the last keyboard move selected, under the selection serial
+    // it made. Rows are positions: an answer may list two contracts under one id, and a move
+    // from the second must not start again from the first.
+    struct MovedTo
+    {
+        quint64 selection;
+        int sourceRow;
+    };
+    std::optional<MovedTo> m_movedTo;
 
     std::optional<PendingContractForm> m_contractForm;
 };

@@ -440,6 +440,27 @@ private slots:
         QVERIFY(VekSession::staticMetaObject.indexOfProperty("token") < 0);
     }
 
+    // A name or path of a hundred thousand characters reaches QML cut to a line's limit (laying it
+    // out whole stalled the window whenever it was shown); the record keeps every character.
+    void longNamesAndPathsAreCutWhereQmlReadsThem()
+    {
+        const QString huge(100000, u'n');
+        vek::Contract contract;
+        contract.name = huge;
+        contract.pathOrOperation = huge;
+        vek::ContractExample example;
+        example.name = huge;
+        const QString cut = QString(vek::maxShownLineChars, u'n') + QStringLiteral("… (100000 bytes)");
+        const auto read = [](const QMetaObject &meta, const void *gadget, const char *name) {
+            return meta.property(meta.indexOfProperty(name)).readOnGadget(gadget).toString();
+        };
+        QCOMPARE(read(vek::Contract::staticMetaObject, &contract, "name"), cut);
+        QCOMPARE(read(vek::Contract::staticMetaObject, &contract, "pathOrOperation"), cut);
+        QCOMPARE(read(vek::ContractExample::staticMetaObject, &example, "name"), cut);
+        QCOMPARE(contract.name, huge);
+        QCOMPARE(example.name, huge);
+    }
+
     // What a label draws of a text from outside: all of it up to the limit, else its head, never
     // half a character, and the whole length in UTF-8 bytes.
     void shownText_data()

@@ -3,6 +3,7 @@
 // or missing row, if at all.
 #include "backend/records/contract.h"
 #include "backend/records/sync_target.h"
+#include "core/shown_text.h"
 #include "editor/contracts/contract_filter_model.h"
 #include "editor/contracts/contract_list_model.h"
 #include "editor/quickopen/quick_open_model.h"
@@ -67,6 +68,11 @@ private slots:
         model.setContracts({});
         model.setContracts(contracts(3));
         QCOMPARE(model.rowCount(), 3);
+        // A row draws at most a line's worth of a name or path from outside.
+        model.append(contract(QStringLiteral("c-long"), QString(100000, u'n'), QString(100000, u'p')));
+        const QModelIndex last = model.index(model.rowCount() - 1);
+        QCOMPARE(last.data(vek::ContractListModel::NameRole).toString().size(), vek::maxShownLineChars + 16);
+        QCOMPARE(last.data(vek::ContractListModel::PathRole).toString().size(), vek::maxShownLineChars + 16);
     }
 
     void contractFilter()

@@ -340,6 +340,31 @@ private slots:
             !namesOf(vektest::await(client.getContracts(QStringLiteral("proj-1")))).contains(doomed.name));
     }
 
+    // Keyboard moves go by position: two contracts under one id (as a faulty answer may list them)
+    // are passed one after the other, and Down goes on past them, as Up does.
+    void keyboardMovesPassContractsThatShareAnId()
+    {
+        page = std::make_unique<VekEditorPageState>();
+        page->setClient(client);
+        const auto make = [](const QString &id, const QString &name) {
+            Contract contract;
+            contract.id = id;
+            contract.name = name;
+            return contract;
+        };
+        page->contractsModel()->setContracts({make(u"a"_qs, u"A"_qs), make(u"dup"_qs, u"Dup 1"_qs),
+                                              make(u"dup"_qs, u"Dup 2"_qs), make(u"z"_qs, u"Z"_qs)});
+        const QList<std::pair<int, QString>> moves = {{1, u"A"_qs},     {1, u"Dup 1"_qs}, {1, u"Dup 2"_qs},
+                                                      {1, u"Z"_qs},     {-1, u"Dup 2"_qs}, {-1, u"Dup 1"_qs},
+                                                      {-1, u"A"_qs}};
+        int expectedRow[] = {0, 1, 2, 3, 2, 1, 0};
+        for (qsizetype i = 0; i < moves.size(); ++i) {
+            QCOMPARE(page->selectAdjacent(moves[i].first), expectedRow[i]);
+            QCOMPARE(page->selectedContract()->name, moves[i].second);
+        }
+        QCOMPARE(page->selectAdjacent(-1), -1); // the top: nothing changes
+    }
+
     // A save the backend refuses, or whose connection drops, reports its failure in the banner and
     // opens the same form again with what was typed and the failure under its fields.
     void aFailedSaveOpensTheFormAgainWithWhatWasTyped_data()
