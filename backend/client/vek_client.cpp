@@ -135,11 +135,13 @@ QString transportFailureText(const QNetworkReply &reply)
         return QStringLiteral("The connection ended before an answer arrived; the request was not sent "
                               "again");
     }
-    // Qt has no words of its own for this one ("Unknown error").
-    if (reply.error() == QNetworkReply::TooManyRedirectsError) {
-        return QStringLiteral(
-                   "O varnholt_bff redirecionou a requisição mais de %1 vezes; ela foi interrompida")
-            .arg(reply.request().maximumRedirectsAllowed());
+    // A backend that keeps redirecting ends the reply either when Qt's limit of redirects is
+    // reached, or earlier, while a redirect is being followed, with an error of no known kind;
+    // Qt has no words for either ("Unknown error").
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply.error() == QNetworkReply::TooManyRedirectsError ||
+        (reply.error() == QNetworkReply::UnknownNetworkError && status >= 300 && status < 400)) {
+        return QStringLiteral("O varnholt_bff redirecionou a requisição vezes demais; ela foi interrompida");
     }
     return reply.errorString();
 }

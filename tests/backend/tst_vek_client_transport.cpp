@@ -605,7 +605,8 @@ private slots:
     }
 
     // A backend that sends the client round in circles: the failure says so, as the other
-    // failures of the connection do.
+    // failures of the connection do. Qt gives up at its limit of redirects or, at times, a few
+    // redirects in, and has no words for either.
     void redirectLoop_data()
     {
         QTest::addColumn<int>("status");
@@ -619,14 +620,14 @@ private slots:
         server->setAnswer(
             {status, "text/plain", "de novo", (server->baseUrl() + QStringLiteral("/graphql")).toUtf8()});
 
-        const vektest::Caught caught =
-            failureOf(VekClient(server->baseUrl(), QStringLiteral("fake-key")).getProjects());
-
-        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
-        QCOMPARE(caught.text,
-                 QStringLiteral(
-                     "O varnholt_bff redirecionou a requisição mais de 50 vezes; ela foi interrompida"));
-        QCOMPARE(server->requests.size(), 51);
+        for (int run = 0; run < 5; ++run) {
+            const vektest::Caught caught =
+                failureOf(VekClient(server->baseUrl(), QStringLiteral("fake-key")).getProjects());
+            QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+            QCOMPARE(caught.text,
+                     QStringLiteral(
+                         "O varnholt_bff redirecionou a requisição vezes demais; ela foi interrompida"));
+        }
     }
 
     void unusableUrl_data()
