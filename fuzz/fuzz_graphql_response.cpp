@@ -1,7 +1,8 @@
-// One answer of varnholt_bff as the client handles it: status, Content-Type and body through
-// vek::graphql::readResponse, then the data read as every list and object the client reads.
-// Expected: data, or a vek::Failure. Anything else (a crash, any other exception, a sanitizer
-// report) is a finding.
+// One answer of varnholt_bff read twice: as the client reads it (vek::graphql::readAnswer, simdjson,
+// then every list and object the client reads, through the records' fromAnswer), and by the
+// reference reading all through nlohmann (the same steps over nlohmann's parse, through fromJson).
+// Expected: both give the same records, or fail alike (same kind, same text), member by member.
+// Anything else (a difference, a crash, any other exception, a sanitizer report) is a finding.
 //
 // Input layout: byte 0 picks the status, byte 1 the Content-Type (from a table, or, past its end,
 // the next bytes up to a newline as the header's value), and the rest is the body.
@@ -9,17 +10,19 @@
 #include "backend/client/graphql_response.h"
 #include "backend/records/contract.h"
 #include "backend/records/contract_example.h"
+#include "backend/records/json_read.h"
 #include "backend/records/sync_result.h"
 #include "backend/records/sync_target.h"
 #include "backend/records/vek_project.h"
 #include "backend/records/vek_session.h"
-#include "fuzz_support.h"
+#include "differential.h"
 
 #include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -52,21 +55,53 @@ int statusOf(std::uint8_t byte)
     return index < std::size(statuses) ? statuses[index] : int(byte) * 3;
 }
 
-template <typename Record> void readBoth(const vek::graphql::Json &data, const char *name)
+// The answer's "data" as the client read it before simdjson, all through nlohmann: the same
+// failures, for the same reasons, in the same order.
+vek::graphql::Json referenceData(int status, const QByteArray &contentType, const QByteArray &body)
 {
-    try {
-        const QList<Record> records = vek::graphql::readList<Record>(data, name);
-        for (const Record &record : records)
-            VEK_FUZZ_CHECK(record == record);
-    } catch (const vek::Failure &failure) {
-        VEK_FUZZ_CHECK(!failure.text().isEmpty());
+    using vek::graphql::Json;
+    if (status != 200) {
+        throw vek::VekException(QStringLiteral("varnholt_bff error (") + QString::number(status) +
+                                QStringLiteral("): ") + vek::graphql::decodeBody(contentType, body));
     }
-    try {
-        const Record record = vek::graphql::readObject<Record>(data, name);
-        VEK_FUZZ_CHECK(record == record);
-    } catch (const vek::Failure &failure) {
-        VEK_FUZZ_CHECK(!failure.text().isEmpty());
+    const QByteArray utf8 = vek::graphql::nonUtf8Encoding(contentType)
+                                ? vek::graphql::decodeBody(contentType, body).toUtf8()
+                                : body;
+    if (!vek::graphql::nestingWithinLimit(utf8)) {
+        throw vek::JsonFailure(
+            QStringLiteral("arrays and objects nested deeper than %1 levels").arg(vek::graphql::maxNesting));
     }
+    Json document;
+    try {
+        document = Json::parse(utf8.cbegin(), utf8.cend());
+    } catch (const Json::exception &e) {
+        throw vek::JsonFailure(QString::fromUtf8(e.what()));
+    }
+    if (!document.is_object())
+        throw vek::TypeFailure(QStringLiteral("Expected the response body to be a JSON object"));
+    if (const Json *errors = vek::json::member(document, "errors")) {
+        std::optional<QString> message;
+        if (errors->is_array() && !errors->empty() && errors->front().is_object())
+            message = vek::json::optionalText(errors->front(), "message");
+        throw vek::VekException(std::move(message));
+    }
+    const Json *data = vek::json::member(document, "data");
+    if (!data)
+        throw vek::VekException(QStringLiteral("Invalid response from varnholt_bff"));
+    if (!data->is_object())
+        throw vek::TypeFailure::forField(QStringLiteral("data"), QStringLiteral("an object"));
+    return *data;
+}
+
+template <typename Record>
+void readBoth(const vek::graphql::Json &reference, const vek::graphql::Answer &answer, const char *name)
+{
+    vekfuzz::checkSame(vekfuzz::outcomeOf([&] { return vek::graphql::readList<Record>(reference, name); }),
+                       vekfuzz::outcomeOf([&] { return vek::graphql::readList<Record>(answer, name); }),
+                       name);
+    vekfuzz::checkSame(vekfuzz::outcomeOf([&] { return vek::graphql::readObject<Record>(reference, name); }),
+                       vekfuzz::outcomeOf([&] { return vek::graphql::readObject<Record>(answer, name); }),
+                       name);
 }
 
 } // namespace
@@ -95,26 +130,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Owned bytes, as QNetworkReply::readAll gives them.
     const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    vek::graphql::Json answer;
-    try {
-        answer = vek::graphql::readResponse(status, contentType, body);
-    } catch (const vek::Failure &failure) {
-        VEK_FUZZ_CHECK(!failure.text().isEmpty());
+    const auto reference = vekfuzz::outcomeOf([&] { return referenceData(status, contentType, body); });
+    std::optional<vek::graphql::Answer> answer;
+    const auto product = vekfuzz::outcomeOf([&] {
+        answer.emplace(vek::graphql::readAnswer(status, contentType, body));
+        return true;
+    });
+    // The answer as a whole: the same failure, or data on both sides (compared below record by
+    // record, which is what the client makes of it).
+    const vekfuzz::Outcome<bool> referenceAnswer{reference.value ? std::optional<bool>(true) : std::nullopt,
+                                                 reference.failure};
+    vekfuzz::checkSame(referenceAnswer, product, "the answer");
+    if (!answer)
         return 0;
-    }
-    VEK_FUZZ_CHECK(status == 200 && answer.is_object());
+    VEK_FUZZ_CHECK(status == 200 && reference.value->is_object());
 
     // Every member the client reads, with the record it reads there.
-    readBoth<vek::VekSession>(answer, "login");
-    readBoth<vek::VekProject>(answer, "projects");
-    readBoth<vek::Contract>(answer, "contracts");
-    readBoth<vek::Contract>(answer, "createContract");
-    readBoth<vek::Contract>(answer, "updateContract");
-    readBoth<vek::ContractExample>(answer, "contractExamples");
-    readBoth<vek::ContractExample>(answer, "createContractExample");
-    readBoth<vek::ContractExample>(answer, "updateContractExample");
-    readBoth<vek::SyncTarget>(answer, "syncTargets");
-    readBoth<vek::SyncTarget>(answer, "createSyncTarget");
-    readBoth<vek::SyncResult>(answer, "runSync");
+    const vek::graphql::Json &fields = *reference.value;
+    readBoth<vek::VekSession>(fields, *answer, "login");
+    readBoth<vek::VekProject>(fields, *answer, "projects");
+    readBoth<vek::Contract>(fields, *answer, "contracts");
+    readBoth<vek::Contract>(fields, *answer, "createContract");
+    readBoth<vek::Contract>(fields, *answer, "updateContract");
+    readBoth<vek::ContractExample>(fields, *answer, "contractExamples");
+    readBoth<vek::ContractExample>(fields, *answer, "createContractExample");
+    readBoth<vek::ContractExample>(fields, *answer, "updateContractExample");
+    readBoth<vek::SyncTarget>(fields, *answer, "syncTargets");
+    readBoth<vek::SyncTarget>(fields, *answer, "createSyncTarget");
+    readBoth<vek::SyncResult>(fields, *answer, "runSync");
     return 0;
 }

@@ -25,7 +25,8 @@ QByteArray charsetOf(const QByteArray &contentType)
     return {};
 }
 
-// The encoding the body is in, or nothing when it is UTF-8 (also by default).
+} // namespace
+
 std::optional<QStringConverter::Encoding> nonUtf8Encoding(const QByteArray &contentType)
 {
     const QByteArray charset = charsetOf(contentType);
@@ -36,8 +37,6 @@ std::optional<QStringConverter::Encoding> nonUtf8Encoding(const QByteArray &cont
         return std::nullopt;
     return encoding;
 }
-
-} // namespace
 
 bool nestingWithinLimit(QByteArrayView utf8)
 {
@@ -191,6 +190,13 @@ Answer readAnswer(int status, const QByteArray &contentType, QByteArray body)
     if (!data->is_object())
         throw TypeFailure::forField(QStringLiteral("data"), QStringLiteral("an object"));
     parsed->data = *data;
+    return Answer(std::move(parsed));
+}
+
+Answer readDocument(QByteArray utf8)
+{
+    auto parsed = std::make_unique<Answer::Parsed>();
+    parsed->data = parseDocument(*parsed, std::move(utf8));
     return Answer(std::move(parsed));
 }
 

@@ -7,11 +7,13 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringConverter>
 
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
 #include <memory>
+#include <optional>
 
 // Reading one HTTP answer of varnholt_bff into the records, split from the transport so the
 // same path can be measured and tested without a network.
@@ -22,6 +24,8 @@ using Json = nlohmann::ordered_json;
 // The body as text, decoded by the charset of contentType (UTF-8 when there is none or it is
 // one Qt does not know).
 QString decodeBody(const QByteArray &contentType, const QByteArray &body);
+// The encoding of a body of this Content-Type, or nothing when it is UTF-8 (also by default).
+std::optional<QStringConverter::Encoding> nonUtf8Encoding(const QByteArray &contentType);
 
 // The deepest nesting of arrays and objects an answer may have. nlohmann's writer (the text form
 // of a field that holds an array or object) and its copy recurse once per level, so an answer of
@@ -75,6 +79,10 @@ inline Answer readAnswer(RawAnswer raw)
 {
     return readAnswer(raw.status, raw.contentType, raw.takeBody());
 }
+
+// Any JSON text parsed as an answer's body is, data() being its whole value (of any kind): for
+// reading one value alike through either reader. A text that is no JSON fails as in readAnswer.
+Answer readDocument(QByteArray utf8);
 
 // The same answer's "data" as nlohmann's value, for callers that want one.
 Json readResponse(int status, const QByteArray &contentType, const QByteArray &body);

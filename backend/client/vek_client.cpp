@@ -3,6 +3,7 @@
 #include "backend/client/answer_reading.h"
 #include "backend/client/application_network.h"
 #include "backend/client/graphql_response.h"
+#include "backend/client/reply_watch.h"
 #include "backend/client/request_body.h"
 #include "core/failure.h"
 
@@ -134,6 +135,14 @@ QString transportFailureText(const QNetworkReply &reply)
         return QStringLiteral("The connection ended before an answer arrived; the request was not sent "
                               "again");
     }
+    // A backend that keeps redirecting ends the reply either when Qt's limit of redirects is
+    // reached, or earlier, while a redirect is being followed, with an error of no known kind;
+    // Qt has no words for either ("Unknown error").
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply.error() == QNetworkReply::TooManyRedirectsError ||
+        (reply.error() == QNetworkReply::UnknownNetworkError && status >= 300 && status < 400)) {
+        return QStringLiteral("O varnholt_bff redirecionou a requisição vezes demais; ela foi interrompida");
+    }
     return reply.errorString();
 }
 
@@ -160,13 +169,14 @@ private:
 
 } // namespace
 
-VekClient::VekClient() = default;
+VekClient::VekClient() : m_idleTimeout(defaultIdleTimeout)
+{}
 
 VekClient::VekClient(QString baseUrl, QString varnholtKey, std::optional<QString> corporationId,
                      std::optional<QString> authToken, QNetworkAccessManager *httpClient)
     : m_baseUrl(std::move(baseUrl)), m_varnholtKey(std::move(varnholtKey)),
       m_corporationId(std::move(corporationId)), m_authToken(std::move(authToken)),
-      m_http(httpClient ? httpClient : applicationNetwork())
+      m_http(httpClient ? httpClient : applicationNetwork()), m_idleTimeout(defaultIdleTimeout)
 {}
 
 QNetworkAccessManager *VekClient::httpClient() const
@@ -178,7 +188,15 @@ VekClient VekClient::withSession(const VekSession &session) const
 {
     VekClient bound(m_baseUrl, m_varnholtKey, session.corporationId, session.token, httpClient());
     bound.m_http = m_http; // the very same, even when it is gone
+    bound.m_idleTimeout = m_idleTimeout;
     return bound;
+}
+
+VekClient VekClient::withIdleTimeout(std::chrono::milliseconds idleTimeout) const
+{
+    VekClient client = *this;
+    client.m_idleTimeout = idleTimeout;
+    return client;
 }
 
 VekClient::Headers VekClient::headers() const
@@ -225,8 +243,11 @@ QCoro::Task<graphql::RawAnswer> VekClient::post(VekClient client, QString query,
     auto *payload = new RequestBody(QByteArray::fromStdString(bytes));
     const OwnedReply reply(http->post(request, payload));
     payload->attachTo(reply.get());
+    const QPointer<ReplyWatch> watch = new ReplyWatch(reply.get(), client.m_idleTimeout);
     co_await reply.get();
 
+    if (watch && !watch->failureText().isEmpty())
+        throw TransportFailure(watch->failureText());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw TransportFailure(transportFailureText(*reply.get()));

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -36,8 +37,9 @@ struct RawAnswer;
 // its own copy of the client until it completes. The network manager is not the client's: it
 // belongs to whoever made it (the application's, see application_network.h, unless a test hands
 // in its own) and must outlive the operations. Each operation owns its reply and deletes it when
-// it ends, however it ends. Failures are thrown as vek::Failure (see failure.h) out of the
-// co_await.
+// it ends, however it ends. An answer that grows past maxAnswerBytes, or from which nothing
+// arrives for the idle period, ends the operation with a TransportFailure (see reply_watch.h).
+// Failures are thrown as vek::Failure (see failure.h) out of the co_await.
 class VekClient
 {
     Q_GADGET
@@ -61,9 +63,14 @@ public:
     QNetworkAccessManager *httpClient() const;
     // Whether the client carries a session token (it came from withSession()).
     bool isBound() const { return m_authToken.has_value(); }
+    // How long an operation waits while no byte of its answer arrives before it fails
+    // (defaultIdleTimeout, see reply_watch.h, unless set otherwise).
+    std::chrono::milliseconds idleTimeout() const { return m_idleTimeout; }
 
-    // Same base URL, key and network manager; the session's corporation and token.
+    // Same base URL, key, network manager and idle period; the session's corporation and token.
     VekClient withSession(const VekSession &session) const;
+    // The same client with another idle period.
+    VekClient withIdleTimeout(std::chrono::milliseconds idleTimeout) const;
 
     // The password goes out exactly as given, surrounding blanks included.
     QCoro::Task<VekSession> login(QString email, QString password) const;
@@ -115,6 +122,7 @@ private:
     std::optional<QString> m_authToken;
     // Held as a QObject so that this header need not pull in the network headers.
     QPointer<QObject> m_http;
+    std::chrono::milliseconds m_idleTimeout;
 };
 
 } // namespace vek

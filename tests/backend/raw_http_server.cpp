@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -32,6 +33,20 @@ const QByteArray answer = [] {
            QByteArray::number(body.size()) + "\r\n\r\n" + body;
 }();
 
+// Keeps a few MiB on their way, no more, so that what was streamed is about what the client took.
+void RawHttpServer::stream(QTcpSocket *socket)
+{
+    static const QByteArray project = R"({"id":"p","name":"Projeto sem fim"},)";
+    static const QByteArray block = project.repeated((1 << 20) / project.size());
+    while (socket->bytesToWrite() < 4 * block.size() && streamed < streamLimit &&
+           socket->state() == QAbstractSocket::ConnectedState) {
+        socket->write(block);
+        streamed += block.size();
+    }
+    if (streamed >= streamLimit && socket->bytesToWrite() == 0)
+        socket->disconnectFromHost();
+}
+
 QString RawHttpServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1").arg(serverPort());
@@ -55,11 +70,40 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
                 return;
             requests.append({head.left(head.indexOf("\r\n")), head, buffer.mid(headEnd + 4, total - headEnd - 4)});
             buffer.remove(0, total);
-            if (m_reply == Reply::CloseWithoutAnswer) {
+            switch (m_reply) {
+            case Reply::Answer:
+                socket->write(answer);
+                break;
+            case Reply::CloseWithoutAnswer:
                 socket->close();
                 return;
+            case Reply::Silent:
+                break;
+            case Reply::StallMidAnswer:
+                socket->write(
+                    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n\r\n"
+                    R"({"data":{"projects":[)");
+                break;
+            case Reply::Endless:
+                // No length: the body would end where the connection does.
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n"
+                              R"({"data":{"projects":[)");
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { stream(socket); });
+                stream(socket);
+                break;
+            case Reply::Trickle: {
+                const qsizetype bodyStart = answer.indexOf("\r\n\r\n") + 4;
+                socket->write(answer.left(bodyStart));
+                auto *timer = new QTimer(socket);
+                connect(timer, &QTimer::timeout, socket, [socket, timer, sent = bodyStart]() mutable {
+                    socket->write(answer.mid(sent++, 1));
+                    if (sent == answer.size())
+                        timer->stop();
+                });
+                timer->start(100);
+                break;
             }
-            socket->write(answer);
+            }
         }
     });
 }

@@ -5,10 +5,12 @@
 #include <QString>
 #include <QTcpServer>
 
+class QTcpSocket;
+
 // A plain TCP server on 127.0.0.1 that keeps each HTTP request exactly as its bytes arrived,
 // request line included: QHttpServer hands over a parsed, normalised path, which hides what the
-// client really wrote. It reads a whole request (head and Content-Length body), then either
-// answers it with an empty project list or closes the connection without a word.
+// client really wrote. It reads a whole request (head and Content-Length body), then answers it
+// in one of the ways below: well, not at all, or in ways no well-behaved server answers.
 class RawHttpServer : public QTcpServer
 {
 public:
@@ -19,7 +21,15 @@ public:
         QByteArray body;
     };
 
-    enum class Reply { Answer, CloseWithoutAnswer };
+    enum class Reply
+    {
+        Answer,             // an empty project list
+        CloseWithoutAnswer, // the connection closes without a word
+        Silent,             // nothing ever comes, and the connection stays open
+        StallMidAnswer,     // the head and a part of the body come, then nothing more
+        Endless,            // a body that never ends, up to streamLimit bytes
+        Trickle,            // the answer of Answer, one byte of its body every tenth of a second
+    };
 
     explicit RawHttpServer(Reply reply = Reply::Answer) : m_reply(reply) {}
 
@@ -28,10 +38,16 @@ public:
     QString baseUrl() const;
 
     QList<Request> requests;
+    // Endless: the most body bytes written before the server stops by itself, and how many it
+    // wrote (until the client went away, or the limit).
+    qint64 streamLimit = 0;
+    qint64 streamed = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    void stream(QTcpSocket *socket);
+
     Reply m_reply;
 };

@@ -20,10 +20,13 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
 
 // GCC 12 warns about members left to their defaults even in designated initialisers.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+Q_DECLARE_METATYPE(RawHttpServer::Reply)
 
 using namespace vek;
 using vektest::await;
@@ -145,6 +148,20 @@ QList<OperationCase> operationCases()
     };
 }
 #endif
+
+// As failureOf, for calls that would hang without the client's own limits: they fail here, in
+// a while, instead of holding up the whole run.
+template <typename T> vektest::Caught boundedFailureOf(QCoro::Task<T> task)
+{
+    try {
+        await(std::move(task), 20000);
+    } catch (const vek::TransportFailure &e) {
+        return {QStringLiteral("TransportFailure"), e.text(), {}};
+    } catch (const std::exception &e) {
+        return {QStringLiteral("other"), QString::fromUtf8(e.what()), {}};
+    }
+    return {};
+}
 
 const QByteArray projectsAnswer = R"({"data":{"projects":[{"id":"p1","name":"Loja"}]}})";
 
@@ -518,6 +535,99 @@ private slots:
         QTest::qWait(200); // a resend would be on its way by now
         QCOMPARE(raw.requests.size(), 1);
         QVERIFY(raw.requests.first().body.contains("Uma vez"));
+    }
+
+    // An answer that never ends is cut once it passes the limit, long before it could use up the
+    // memory (without the limit it grows by about 150 MB a second until the allocation fails); the
+    // server then sees the client go, not much past the limit.
+    void endlessAnswerIsCutAtTheLimit()
+    {
+        RawHttpServer raw(RawHttpServer::Reply::Endless);
+        QVERIFY(raw.start());
+        raw.streamLimit = qint64(192) << 20;
+
+        const vektest::Caught caught =
+            failureOf(VekClient(raw.baseUrl(), QStringLiteral("fake-key")).getProjects());
+
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text,
+                 QStringLiteral("A resposta do varnholt_bff passou de 128 MiB e foi interrompida"));
+        QVERIFY2(raw.streamed < raw.streamLimit, qPrintable(QString::number(raw.streamed)));
+    }
+
+    // An answer that stops coming, or never starts, ends the call once nothing arrived for the
+    // idle period, so that the screen waiting for it is free again; and the request is not sent
+    // again.
+    void silentAnswerGivesUp_data()
+    {
+        QTest::addColumn<RawHttpServer::Reply>("reply");
+        QTest::newRow("nothing at all") << RawHttpServer::Reply::Silent;
+        QTest::newRow("stalls after a part of the body") << RawHttpServer::Reply::StallMidAnswer;
+    }
+
+    void silentAnswerGivesUp()
+    {
+        QFETCH(RawHttpServer::Reply, reply);
+        RawHttpServer raw(reply);
+        QVERIFY(raw.start());
+        const VekClient client = VekClient(raw.baseUrl(), QStringLiteral("fake-key"))
+                                     .withIdleTimeout(std::chrono::milliseconds(300));
+
+        const vektest::Caught caught =
+            boundedFailureOf(client.createContract(Contract{.name = QStringLiteral("x")}));
+
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text,
+                 QStringLiteral("O varnholt_bff não enviou nada por 300 ms; a operação foi interrompida"));
+        QCOMPARE(raw.requests.size(), 1);
+    }
+
+    // The idle period counts from the last byte, not from the request: an answer slower than the
+    // period as a whole, whose bytes keep coming, is read.
+    void slowAnswerThatKeepsComingIsRead()
+    {
+        RawHttpServer raw(RawHttpServer::Reply::Trickle);
+        QVERIFY(raw.start());
+        const VekClient client = VekClient(raw.baseUrl(), QStringLiteral("fake-key"))
+                                     .withIdleTimeout(std::chrono::milliseconds(1500));
+
+        QVERIFY(await(client.getProjects()).isEmpty());
+    }
+
+    // The idle period a client starts with is the one real use needs, and a bound client keeps it.
+    void idleTimeoutTravelsWithTheClient()
+    {
+        const VekClient client(server->baseUrl(), QStringLiteral("fake-key"));
+        QVERIFY(client.idleTimeout() == std::chrono::seconds(120));
+        const VekClient shortened = client.withIdleTimeout(std::chrono::milliseconds(300));
+        QVERIFY(shortened.withSession(VekSession{}).idleTimeout() == std::chrono::milliseconds(300));
+        QVERIFY(client.idleTimeout() == std::chrono::seconds(120));
+    }
+
+    // A backend that sends the client round in circles: the failure says so, as the other
+    // failures of the connection do. Qt gives up at its limit of redirects or, at times, a few
+    // redirects in, and has no words for either.
+    void redirectLoop_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("307") << 307;
+        QTest::newRow("308") << 308;
+    }
+
+    void redirectLoop()
+    {
+        QFETCH(int, status);
+        server->setAnswer(
+            {status, "text/plain", "de novo", (server->baseUrl() + QStringLiteral("/graphql")).toUtf8()});
+
+        for (int run = 0; run < 5; ++run) {
+            const vektest::Caught caught =
+                failureOf(VekClient(server->baseUrl(), QStringLiteral("fake-key")).getProjects());
+            QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+            QCOMPARE(caught.text,
+                     QStringLiteral(
+                         "O varnholt_bff redirecionou a requisição vezes demais; ela foi interrompida"));
+        }
     }
 
     void unusableUrl_data()
