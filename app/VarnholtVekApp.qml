@@ -39,7 +39,7 @@ ApplicationWindow {
         id: pageNavigator
 
         stack: pages
-        workspaceList: Qt.resolvedUrl("screens/WorkspaceListScreen.qml")
+        workspaceList: Qt.resolvedUrl("workspaces/WorkspaceListScreen.qml")
         workspaceListProperties: ({ store: window.store })
     }
 

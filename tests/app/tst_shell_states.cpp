@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace vek::app;
+using vek::FormState;
 using vek::test::describe;
 using vek::test::newId;
 using vektest::await;
