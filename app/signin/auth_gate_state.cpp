@@ -41,7 +41,7 @@ QCoro::Task<> signInAsNewWorkspace(WorkspaceStore *store, QString url, QString k
 
 } // namespace
 
-AuthGateState::AuthGateState(QObject *parent) : FormState(parent), m_url(gateStartUrl())
+AuthGateState::AuthGateState(QObject *parent) : FormState(parent), m_url(defaultBackendBaseUrl())
 {}
 
 void AuthGateState::setStore(WorkspaceStore *store)
