@@ -30,7 +30,7 @@ Page {
                 workspace: workspace,
                 varnholtKey: varnholtKey
             }, result => list.loginDialogClosed(workspace, result))
-        onHomeRequested: (client, session) => page.navigator.push(page, String(Qt.resolvedUrl("VekHomeScreen.qml")), {
+        onHomeRequested: (client, session) => page.navigator.push(page, String(Qt.resolvedUrl("../shell/VekHomeScreen.qml")), {
                 navigator: page.navigator,
                 client: client,
                 session: session
