@@ -13,6 +13,8 @@ ApplicationWindow {
 
     // The application's one workspace store, handed to every screen.
     required property WorkspaceStore store
+    // The address the sign-in gate's URL field starts with.
+    required property string gateStartUrl
 
     width: 1200
     height: 800
@@ -53,6 +55,7 @@ ApplicationWindow {
         AuthGateScreen {
             store: window.store
             navigator: pageNavigator
+            startUrl: window.gateStartUrl
         }
     }
 }

@@ -11,6 +11,8 @@ QtObject {
     readonly property string filter: "Ctrl+F"
     readonly property string quickOpen: "Ctrl+K"
     readonly property string save: "Ctrl+Return"
+    // In a JSON input only (shape and body inputs), beside its "Formatar" button.
+    readonly property string formatJson: "Ctrl+Shift+F"
     readonly property string help: "F1"
 
     // What the sheet lists: the keys as the user presses them, and what they do.
@@ -23,6 +25,7 @@ QtObject {
         { keys: quickOpen, action: "Abrir um contrato pelo nome" },
         { keys: "↑ ↓", action: "Mover pela lista de contratos" },
         { keys: "Ctrl+Enter", action: "Salvar o formulário aberto" },
+        { keys: formatJson, action: "Formatar (numa entrada de JSON)" },
         { keys: "Esc", action: "Fechar o formulário sem salvar" },
         { keys: help, action: "Esta lista de atalhos" }
     ]

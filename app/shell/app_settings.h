@@ -13,21 +13,11 @@ inline QString defaultBackendBaseUrl()
     return QStringLiteral("https://vek.example.com");
 }
 
-namespace detail {
-inline QString gateStartUrlOverride;
-}
-
-// The address the sign-in gate's URL field starts with: the default, unless the start named
-// another (--url on the command line, set by loadRootWindow).
-inline QString gateStartUrl()
+// The address the sign-in gate's URL field starts with: the one the start named (--url), or the
+// default. The root window hands it down to the gate.
+inline QString gateStartUrl(const QString &named)
 {
-    return detail::gateStartUrlOverride.isEmpty() ? defaultBackendBaseUrl() : detail::gateStartUrlOverride;
-}
-
-// An empty url brings the default back.
-inline void setGateStartUrl(const QString &url)
-{
-    detail::gateStartUrlOverride = url;
+    return named.isEmpty() ? defaultBackendBaseUrl() : named;
 }
 
 inline const char *applicationTitle = "Varnholt Vek";

@@ -28,27 +28,28 @@ int report(const CommandLine &commandLine)
     return commandLine.exitCode;
 }
 
-// --help and --version, answered with a console application only: a terminal without a display
-// must be able to ask them. Nothing when the arguments ask for a window.
-std::optional<int> answerWithoutWindow(int &argc, char **argv)
+// The arguments as given, before any application object has taken its own out of them.
+QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    if (!asksForInformationOnly(arguments))
-        return std::nullopt;
-    const QCoreApplication console(argc, argv); // the help's usage line names the executable
-    return report(parseCommandLine(QCoreApplication::arguments()));
+    return arguments;
+}
+
+void setNames()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(organizationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(applicationName));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
 }
 
 } // namespace
 
 void configureApplication()
 {
-    QGuiApplication::setOrganizationName(QString::fromLatin1(organizationName));
-    QGuiApplication::setApplicationName(QString::fromLatin1(applicationName));
+    setNames();
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(applicationTitle));
-    QGuiApplication::setApplicationVersion(QString::fromLatin1(applicationVersion));
     // Ties the window to the installed launcher entry (varnholt-vek.desktop) on Linux desktops.
     QGuiApplication::setDesktopFileName(QStringLiteral("varnholt-vek"));
     QLocale::setDefault(applicationLocale());
@@ -66,23 +67,28 @@ void checkPlatformServices()
 
 bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store, const StartOptions &options)
 {
-    setGateStartUrl(options.backendUrl);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml")); // the default only from Qt 6.5
-    engine.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(store)}});
+    engine.setInitialProperties({{QStringLiteral("store"), QVariant::fromValue(store)},
+                                 {QStringLiteral("gateStartUrl"), gateStartUrl(options.backendUrl)}});
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vek/App/VarnholtVekApp.qml")));
     return !engine.rootObjects().isEmpty();
 }
 
-int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded)
+int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded,
+                   const QList<Subcommand> &commands)
 {
-    if (const std::optional<int> exitCode = answerWithoutWindow(argc, argv))
-        return *exitCode;
-    QGuiApplication application(argc, argv);
-    configureApplication();
-    // Read again without Qt's own options, which QGuiApplication has taken out by now.
-    const CommandLine commandLine = parseCommandLine(QGuiApplication::arguments());
+    // Read before any application object exists: nothing decided here may need a display.
+    const CommandLine commandLine = parseCommandLine(argumentsOf(argc, argv), commands);
+    if (commandLine.command) {
+        const QCoreApplication console(argc, argv);
+        setNames();
+        QLocale::setDefault(applicationLocale());
+        return commandLine.command->run(commandLine.commandArguments);
+    }
     if (!commandLine.start)
         return report(commandLine);
+    QGuiApplication application(argc, argv);
+    configureApplication();
     checkPlatformServices();
 
     // Declared before the engine so that it outlives every screen that uses it.

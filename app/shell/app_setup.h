@@ -25,10 +25,13 @@ void checkPlatformServices();
 // ones are a start without arguments. Returns false when the window could not be created.
 bool loadRootWindow(QQmlApplicationEngine &engine, WorkspaceStore *store, const StartOptions &options = {});
 
-// The whole life of the application: reads the command line (--help and --version print and
-// return at once, a mistake in it prints why and returns 2), sets the application up, loads the
-// root window and runs the event loop until the window closes; returns the exit code. onLoaded, when given, sees the root window once
-// it exists (a start-up measurement hooks in there without the application knowing of it).
-int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded = {});
+// The whole life of the application: reads the command line before anything that needs a display
+// (--help and --version print and return at once, a mistake in it prints why and returns 2, a
+// command runs on a QCoreApplication and returns its code), then sets the application up, loads
+// the root window and runs the event loop until the window closes; returns the exit code.
+// onLoaded, when given, sees the root window once it exists (a start-up measurement hooks in there
+// without the application knowing of it).
+int runApplication(int &argc, char **argv, const std::function<void(QObject *root)> &onLoaded = {},
+                   const QList<Subcommand> &commands = applicationCommands());
 
 } // namespace vek::app

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace vek::app {
@@ -14,24 +16,38 @@ struct StartOptions
     QString backendUrl;
 };
 
-// What the command line asks for: a start with options, or an exit with a code and the texts to
-// print (the help, the version, or what is wrong with the arguments).
+// A command that opens no window (varnholt-vek NAME ARGUMENTS...): named by the first argument, and
+// run on a QCoreApplication, so that it works on a console without a display. It reads its own
+// arguments, --help among them.
+struct Subcommand
+{
+    QString name;
+    // One line for the application's --help.
+    QString summary;
+    // Runs with the arguments after the name once the QCoreApplication exists; gives the exit code.
+    std::function<int(const QStringList &arguments)> run;
+};
+
+// The commands of this build: none yet.
+QList<Subcommand> applicationCommands();
+
+// What the command line asks for: a start with options, a command with its arguments, or an exit
+// with a code and the texts to print (the help, the version, or what is wrong with the arguments).
 struct CommandLine
 {
     std::optional<StartOptions> start;
+    std::optional<Subcommand> command;
+    QStringList commandArguments;
     int exitCode = 0;
     QString standardOutput;
     QString standardError;
 };
 
-// Reads the arguments (the program's name first). Qt's own options (-platform, -style, …) must
-// already be taken out, as QGuiApplication does: anything this application does not know is a
-// mistake here. --help and --version win over any mistake.
-CommandLine parseCommandLine(const QStringList &arguments);
-
-// True when the arguments ask for --help or --version, whatever else they hold (Qt's own options
-// included): those two are answered before any window system is reached, so that they work on a
-// console without a display.
-bool asksForInformationOnly(const QStringList &arguments);
+// Reads the arguments (the program's name first) as they are before any application object
+// exists, so that everything is decided without a display: a command named first; otherwise the
+// options, among which the window system's own (-platform, -style, …) are let through for
+// QGuiApplication to take. Anything else is a mistake (exit code 2). --help and --version win over
+// a mistake in the options.
+CommandLine parseCommandLine(const QStringList &arguments, const QList<Subcommand> &commands = applicationCommands());
 
 } // namespace vek::app

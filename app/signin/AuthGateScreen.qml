@@ -11,12 +11,15 @@ Page {
 
     required property WorkspaceStore store
     required property Navigator navigator
+    // What the URL field starts with (the root window's, from the command line).
+    required property string startUrl
 
     background: null
 
     AuthGateState {
         id: gate
         store: page.store
+        url: page.startUrl
         onWorkspaceListRequested: page.navigator.replaceWithWorkspaceList(page)
     }
 

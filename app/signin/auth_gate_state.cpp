@@ -42,7 +42,7 @@ QCoro::Task<> signInAsNewWorkspace(WorkspaceStore *store, QString url, QString k
 
 } // namespace
 
-AuthGateState::AuthGateState(QObject *parent) : FormState(parent), m_url(gateStartUrl())
+AuthGateState::AuthGateState(QObject *parent) : FormState(parent), m_url(defaultBackendBaseUrl())
 {}
 
 void AuthGateState::setStore(WorkspaceStore *store)

@@ -3,6 +3,7 @@
 #include "app/storage/workspace_limits.h"
 #include "app/storage/workspaces_yaml.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,28 @@ void setAside(const QString &path)
                            .arg(native(path), reason));
 }
 
+// The workspaces' names and addresses are the user's alone: the data folder and the file are
+// closed to other users of the machine.
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Makes the folder and whatever of its parents is missing, each closed to other users from the
+// start (mkpath would give them the umask's 0755). Parents that exist are left as they are.
+bool makeFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (info.exists() || info.isSymLink())
+        return false;
+    const QString parent = info.absolutePath();
+    if (parent == info.absoluteFilePath() || !makeFolder(parent))
+        return false;
+    // Another process may make it in between; what counts is that it is there.
+    return QDir().mkdir(path, ownerOnlyFolder) || QFileInfo(path).isDir();
+}
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     // Atomic: a crash leaves the old file or the new one, never part of one.
@@ -120,13 +143,23 @@ void writeFile(const QString &path, const QByteArray &bytes)
     // and reported success. Unbuffered, a short write shows in the count, and writing the rest
     // brings out the system's reason ("No space left on device").
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // QSaveFile gives a new file the umask's mode (0644) and an existing one its old mode; the
+    // file that replaces it is closed either way.
+    written = written && file.setPermissions(ownerOnlyFile);
     for (qint64 done = 0; written && done < bytes.size();) {
         const qint64 step = file.write(bytes.constData() + done, bytes.size() - done);
         written = step > 0;
         done += std::max<qint64>(step, 0);
     }
-    if (written && file.commit())
+    if (written && file.commit()) {
+        // A folder made by an earlier version (0755) is closed too, once a save went through: a
+        // folder that takes no file is not one of ours to change. No reason to fail the save that
+        // is done, and the file itself is closed either way.
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFile::setPermissions(folder, ownerOnlyFolder))
+            qWarning("Could not close the data folder %s to other users", qPrintable(native(folder)));
         return;
+    }
     const QString reason = file.errorString();
     file.cancelWriting();
     throw StoreFailure(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(native(path), reason));
@@ -155,10 +188,33 @@ void WorkspaceStore::Gate::release()
     }
     // The gate stays taken and passes to the first waiter, resumed from the event loop rather than
     // from inside the finishing holder.
-    const std::coroutine_handle<> next = m_waiting.front();
+    m_passedTo = m_waiting.front();
     m_waiting.pop_front();
     QMetaObject::invokeMethod(
-        m_context, [next] { next.resume(); }, Qt::QueuedConnection);
+        m_context,
+        [this] {
+            // The gate and its context go together, so this runs only while the gate exists.
+            std::exchange(m_passedTo, nullptr)->waiter.resume();
+        },
+        Qt::QueuedConnection);
+}
+
+WorkspaceStore::Gate::~Gate()
+{
+    std::deque<Entry *> left = std::move(m_waiting);
+    if (m_passedTo)
+        left.push_front(m_passedTo);
+    for (Entry *entry : left) {
+        entry->closed = true;
+        const std::coroutine_handle<> waiter = entry->waiter;
+        // Resumed from the event loop, not from inside the store's destructor; without an
+        // application (the process is ending) there is no loop left to wait for.
+        if (QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+        else
+            waiter.resume();
+    }
 }
 
 WorkspaceStore::DirectoryProvider WorkspaceStore::defaultDirectoryProvider()
@@ -179,7 +235,7 @@ QCoro::Task<QString> WorkspaceStore::file()
     const QString directory = co_await m_directoryProvider();
     if (directory.isEmpty())
         throw StoreFailure(QStringLiteral("Não foi possível encontrar a pasta de dados do aplicativo"));
-    if (!QDir().mkpath(directory))
+    if (!makeFolder(directory))
         throw StoreFailure(QStringLiteral("Não foi possível criar a pasta %1").arg(native(directory)));
     co_return QDir(directory).filePath(fileName());
 }
@@ -289,9 +345,20 @@ QCoro::Task<> WorkspaceStore::remove(QString id)
             active.reset();
         co_await saveUnlocked(std::move(kept), std::move(active));
     }
-    // Only once the file no longer names the workspace: a failed write keeps both secrets.
-    co_await m_secretStore.remove(keySecretKey(id));
-    co_await m_secretStore.remove(tokenSecretKey(id));
+    // Only once the file no longer names the workspace: a failed write keeps both secrets. Both are
+    // tried even when the first fails, so that as little as possible stays behind.
+    const QStringList entries{keySecretKey(id), tokenSecretKey(id)};
+    std::optional<QString> reason;
+    for (const QString &entry : entries) {
+        try {
+            co_await m_secretStore.remove(entry);
+        } catch (...) {
+            if (!reason)
+                reason = vek::failureText(std::current_exception());
+        }
+    }
+    if (reason)
+        throw StoreFailure(removedWithSecretsLeftMessage() + *reason);
 }
 
 QCoro::Task<std::optional<QString>> WorkspaceStore::readVarnholtKey(QString id)

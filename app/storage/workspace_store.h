@@ -65,20 +65,36 @@ public:
     QCoro::Task<> addWorkspace(Workspace workspace, QString key, std::optional<QString> token);
     // Deletes a workspace (delete is a C++ keyword): drops the entry (the active id becomes none
     // when it was this one),
-    // writes the file, then deletes the two keychain entries of the id.
+    // writes the file, then deletes the two keychain entries of the id. When the file was written
+    // but a keychain entry could not be deleted, the failure's text starts with
+    // removedWithSecretsLeftMessage(): the workspace is gone from the file all the same.
     QCoro::Task<> remove(QString id);
+    static QString removedWithSecretsLeftMessage()
+    {
+        return QStringLiteral("O workspace foi removido, mas a Varnholt Key e a sessão dele não puderam ser "
+                              "apagadas do cofre de senhas do sistema. ");
+    }
 
     QCoro::Task<std::optional<QString>> readVarnholtKey(QString id);
     QCoro::Task<> writeVarnholtKey(QString id, QString key);
     QCoro::Task<std::optional<QString>> readCachedToken(QString id);
     QCoro::Task<> writeCachedToken(QString id, QString token);
 
+    // What a call still waiting for an earlier one fails with when the store goes first.
+    static QString closedMessage()
+    {
+        return QStringLiteral("Os workspaces salvos foram fechados antes de este pedido ser atendido.");
+    }
+
     static QString keySecretKey(const QString &id) { return QStringLiteral("vek_key_") + id; }
     static QString tokenSecretKey(const QString &id) { return QStringLiteral("vek_token_") + id; }
 
 private:
     // A first-come-first-served gate: one holder at a time; the next waiter is resumed from the
-    // event loop when the holder's Pass goes away (also when it leaves by an exception).
+    // event loop when the holder's Pass goes away (also when it leaves by an exception). When the
+    // gate goes with its store, every coroutine still waiting, or passed the gate but not yet
+    // resumed, is resumed from the event loop with a StoreFailure instead of the pass, so that it
+    // ends and is freed rather than hang for ever. A holder still running must not outlive the store.
     class Gate
     {
     public:
@@ -100,15 +116,33 @@ private:
             Gate *m_gate;
         };
 
+        // Lives in the waiting coroutine's frame for as long as it waits, so the gate can tell it
+        // that it closed without the waiter touching the gate afterwards.
         struct Entry
         {
             Gate *gate;
+            std::coroutine_handle<> waiter = {};
+            bool closed = false;
+
             bool await_ready() const noexcept { return gate->tryTake(); }
-            void await_suspend(std::coroutine_handle<> waiter) { gate->m_waiting.push_back(waiter); }
-            Pass await_resume() const noexcept { return Pass(gate); }
+            void await_suspend(std::coroutine_handle<> handle)
+            {
+                waiter = handle;
+                gate->m_waiting.push_back(this);
+            }
+            Pass await_resume() const
+            {
+                if (closed)
+                    throw StoreFailure(WorkspaceStore::closedMessage());
+                return Pass(gate);
+            }
         };
 
         explicit Gate(QObject *context) : m_context(context) {}
+        ~Gate();
+        Gate(const Gate &) = delete;
+        Gate &operator=(const Gate &) = delete;
+
         Entry enter() { return Entry{this}; }
 
     private:
@@ -117,7 +151,9 @@ private:
 
         QObject *m_context;
         bool m_busy = false;
-        std::deque<std::coroutine_handle<>> m_waiting;
+        std::deque<Entry *> m_waiting;
+        // Passed the gate, its resumption queued on the context: dropped with the context.
+        Entry *m_passedTo = nullptr;
     };
 
     QCoro::Task<QString> file();

@@ -84,9 +84,11 @@ QCoro::Task<> WorkspaceListState::runAfterAdd(AddWorkspaceResult result)
 
 QCoro::Task<> WorkspaceListState::runRemove(QString id)
 {
-    // No reload after a failure: what failed to be removed is still listed, which is the truth.
-    const bool removed = co_await guardedCall(this, m_store->remove(id), &WorkspaceListState::message);
-    if (removed)
+    // Reloaded however the removal ended: a failure may come after the file was written (the
+    // keychain kept the secrets), and the list shows what the file holds either way.
+    QPointer self(this);
+    co_await guardedCall(this, m_store->remove(id), &WorkspaceListState::message);
+    if (self)
         runReload();
 }
 

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Vek.Ui
 import Vek.Editor
 
@@ -184,14 +183,27 @@ Item {
             radius: 2
             color: Theme.accent
 
-            Ripple {
-                clipRadius: 2
-                width: parent.width
-                height: parent.height
-                pressed: createButton.pressed
-                anchor: createButton
-                active: createButton.down || createButton.visualFocus || createButton.hovered
+            // Material's state layers, drawn with public types: the ripple's tint while hovered
+            // or focused, and a second one over it while pressed.
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
                 color: createButton.Material.rippleColor
+                opacity: createButton.down || createButton.visualFocus || createButton.hovered ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 150 }
+                }
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: createButton.Material.rippleColor
+                opacity: createButton.pressed ? 1 : 0
+
+                Behavior on opacity {
+                    NumberAnimation { duration: 150 }
+                }
             }
         }
         contentItem: Row {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The executable's command line as a terminal sees it: --version and --help print and exit 0
-# without any display (they are answered before a window system is reached, Qt's own options
-# next to them or not), and a mistake exits 2 with a message on stderr.
+# The executable's command line as a terminal sees it, without any display: every answer is given
+# before a window system is reached. --version and --help print and exit 0 (Qt's own options next
+# to them or not), the help in Portuguese only; a mistake in the options, or an unknown command,
+# exits 2 with a message on stderr.
 #   command_line.sh EXECUTABLE VERSION
 set -euo pipefail
 exe="$1"
@@ -18,14 +19,18 @@ for args in "--help" "-platform offscreen -h"; do
   # shellcheck disable=SC2086 # the words are meant to split
   out=$(headless $args) || fail "$args exited with $?"
   [[ "$out" == *"--url <URL>"* && "$out" == *"--version"* ]] || fail "$args printed: $out"
+  [[ "$out" == "Uso: varnholt-vek"* && "$out" == *"Opções:"* ]] || fail "$args printed: $out"
+  [[ "$out" != *"Usage:"* && "$out" != *"Options:"* ]] || fail "$args printed English: $out"
 done
 
-# A mistake is told once Qt has taken its own options out, which needs a window system: the one
-# that needs no display.
-set +e
-err=$(QT_QPA_PLATFORM=offscreen "$exe" --nope 2>&1 >/dev/null)
-code=$?
-set -e
-[[ $code -eq 2 ]] || fail "--nope exited with $code"
-[[ "$err" == *"nope"* && "$err" == *"--help"* ]] || fail "--nope printed on stderr: $err"
+for args in "--nope" "exportar" "--url"; do
+  set +e
+  # shellcheck disable=SC2086 # the words are meant to split
+  err=$(headless $args 2>&1 >/dev/null)
+  code=$?
+  set -e
+  [[ $code -eq 2 ]] || fail "$args exited with $code: $err"
+  word=${args#--}
+  [[ "$err" == *"$word"* && "$err" == *"--help"* ]] || fail "$args printed on stderr: $err"
+done
 echo "ok"

@@ -1,6 +1,7 @@
-// The command line: what each argument asks for, and --url reaching the sign-in gate of the real
-// root window, from which a new user signs in against the local backend typing only the key, the
-// e-mail and the password.
+// The command line: what each argument asks for, read before any application object exists (and so
+// without a display), commands that run without a window, and --url reaching the sign-in gate of
+// the real root window, from which a new user signs in against the local backend typing only the
+// key, the e-mail and the password.
 #include "app/shell/app_settings.h"
 #include "app/shell/app_setup.h"
 #include "app/shell/command_line.h"
@@ -9,6 +10,8 @@
 #include "common/quick_helpers.h"
 #include "tests/app/shell_test_support.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -87,21 +90,42 @@ private slots:
         QTest::newRow("-v") << QStringList{u"-v"_qs} << false << QString() << 0 << version << QString();
         QTest::newRow("help") << QStringList{u"--help"_qs} << false << QString() << 0 << u"--url <URL>"_qs
                               << QString();
-        // Qt's own options are still there when --help is read before the window system starts.
+        // Qt's own options are still there when the arguments are read: they are let through for
+        // QGuiApplication to take, in the forms it takes them.
         QTest::newRow("help among Qt options")
             << QStringList{u"-platform"_qs, u"offscreen"_qs, u"-reverse"_qs, u"-h"_qs} << false << QString() << 0
             << u"--version"_qs << QString();
+        QTest::newRow("Qt options with a start")
+            << QStringList{u"-platform"_qs, u"offscreen"_qs, u"--style"_qs, u"Material"_qs, u"-style=Material"_qs,
+                           u"-reverse"_qs, u"-qmljsdebugger=port:1"_qs, u"--url"_qs, u"http://h:2"_qs}
+            << true << u"http://h:2"_qs << 0 << QString() << QString();
+        QTest::newRow("Qt option without its value") << QStringList{u"-platform"_qs} << false << QString() << 2
+                                                     << QString() << u"Falta o valor de -platform"_qs;
+        // Qt would leave these in the arguments, unapplied.
+        QTest::newRow("Qt option with = it does not take")
+            << QStringList{u"-platform=offscreen"_qs} << false << QString() << 2 << QString() << u"-platform"_qs;
+        QTest::newRow("Qt flag with a value") << QStringList{u"-reverse=1"_qs} << false << QString() << 2
+                                              << QString() << u"-reverse"_qs;
         QTest::newRow("version next to a mistake")
             << QStringList{u"--nope"_qs, u"--version"_qs} << false << QString() << 0 << version << QString();
         QTest::newRow("url without value") << QStringList{u"--url"_qs} << false << QString() << 2 << QString()
                                            << u"--url"_qs;
         QTest::newRow("unknown option") << QStringList{u"--nope"_qs} << false << QString() << 2 << QString()
-                                        << u"nope"_qs;
-        QTest::newRow("stray argument") << QStringList{u"http://h:1"_qs} << false << QString() << 2 << QString()
-                                        << u"http://h:1"_qs;
+                                        << u"Opção desconhecida: --nope"_qs;
+        // A first word is a command's name; this build has none.
+        QTest::newRow("unknown command") << QStringList{u"http://h:1"_qs} << false << QString() << 2 << QString()
+                                         << u"Comando desconhecido: http://h:1"_qs;
+        QTest::newRow("unknown command before --help")
+            << QStringList{u"exportar"_qs, u"--help"_qs} << false << QString() << 2 << QString()
+            << u"Comando desconhecido: exportar"_qs;
+        QTest::newRow("stray argument after an option")
+            << QStringList{u"--url"_qs, u"http://h:1"_qs, u"solto"_qs} << false << QString() << 2 << QString()
+            << u"Argumento inesperado: solto"_qs;
+        QTest::newRow("stray argument after --") << QStringList{u"--"_qs, u"--url"_qs} << false << QString() << 2
+                                                 << QString() << u"Argumento inesperado: --url"_qs;
         // A single dash word is one option, not a row of letters that would contain -v or -h.
-        QTest::newRow("single dash word") << QStringList{u"-reverse"_qs} << false << QString() << 2 << QString()
-                                          << u"reverse"_qs;
+        QTest::newRow("single dash word") << QStringList{u"-verbose"_qs} << false << QString() << 2 << QString()
+                                          << u"verbose"_qs;
     }
 
     void parses()
@@ -127,8 +151,88 @@ private slots:
             if (exitCode != 0)
                 QVERIFY(commandLine.standardError.contains(u"--help"_qs));
         }
-        // Only --help and --version are answered before a window system exists.
-        QCOMPARE(asksForInformationOnly(QStringList{u"varnholt-vek"_qs} + arguments), !starts && exitCode == 0);
+        QVERIFY(!commandLine.command);
+    }
+
+    // All of it in Portuguese, none of QCommandLineParser's English words.
+    void helpIsInPortuguese()
+    {
+        const QString help = parseCommandLine({u"varnholt-vek"_qs, u"--help"_qs}).standardOutput;
+        QVERIFY2(help.startsWith(u"Uso: varnholt-vek [opções]\n"_qs), qPrintable(help));
+        QVERIFY2(help.contains(u"\nOpções:\n"_qs), qPrintable(help));
+        for (const QString &english : {u"Usage"_qs, u"Options"_qs, u"Arguments"_qs, u"Displays"_qs})
+            QVERIFY2(!help.contains(english), qPrintable(help));
+        QVERIFY2(!help.contains(u"Comandos"_qs), qPrintable(help)); // none in this build
+    }
+
+    // A command named first takes every argument after its name, options included, and the help
+    // lists it; anywhere else its name is a stray argument.
+    void commandsAreRecognisedFirst()
+    {
+        const Subcommand exporting{u"exportar"_qs, u"Exporta os contratos."_qs, [](const QStringList &) { return 0; }};
+        const QList<Subcommand> commands{exporting};
+
+        CommandLine commandLine =
+            parseCommandLine({u"varnholt-vek"_qs, u"exportar"_qs, u"--nope"_qs, u"saida.json"_qs}, commands);
+        QVERIFY(commandLine.command);
+        QCOMPARE(commandLine.command->name, u"exportar"_qs);
+        QCOMPARE(commandLine.commandArguments, (QStringList{u"--nope"_qs, u"saida.json"_qs}));
+        QVERIFY(!commandLine.start);
+
+        commandLine = parseCommandLine({u"varnholt-vek"_qs, u"-reverse"_qs, u"exportar"_qs}, commands);
+        QVERIFY(!commandLine.command);
+        QCOMPARE(commandLine.exitCode, 2);
+        QVERIFY2(commandLine.standardError.contains(u"Argumento inesperado: exportar"_qs),
+                 qPrintable(commandLine.standardError));
+
+        const QString help = parseCommandLine({u"varnholt-vek"_qs, u"-h"_qs}, commands).standardOutput;
+        QVERIFY2(help.contains(u"varnholt-vek <comando> [argumentos]"_qs), qPrintable(help));
+        QVERIFY2(help.contains(u"Comandos"_qs) && help.contains(u"exportar"_qs) &&
+                     help.contains(u"Exporta os contratos."_qs),
+                 qPrintable(help));
+    }
+
+    // The whole start in a process of its own with no display of any kind: every answer is given
+    // before anything needs one, and a command runs on a QCoreApplication.
+    void answersWithoutADisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("command") << QStringList{u"sonda"_qs, u"a"_qs, u"--b"_qs} << 7
+                                 << u"QCoreApplication a --b\n"_qs << QString();
+        QTest::newRow("unknown option") << QStringList{u"--nope"_qs} << 2 << QString()
+                                        << u"Opção desconhecida: --nope\nUse --help para ver as opções.\n"_qs;
+        QTest::newRow("unknown command") << QStringList{u"nope"_qs} << 2 << QString()
+                                         << u"Comando desconhecido: nope\nUse --help para ver as opções.\n"_qs;
+        QTest::newRow("help among Qt options")
+            << QStringList{u"-platform"_qs, u"xcb"_qs, u"-h"_qs} << 0
+            << parseCommandLine({u"varnholt-vek"_qs, u"--help"_qs}, {Subcommand{u"sonda"_qs, u"Diz em que aplicação roda."_qs, {}}})
+                   .standardOutput
+            << QString();
+    }
+
+    void answersWithoutADisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, output);
+        QFETCH(QString, error);
+
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString &name : {u"DISPLAY"_qs, u"WAYLAND_DISPLAY"_qs, u"QT_QPA_PLATFORM"_qs})
+            environment.remove(name);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VEK_COMMAND_LINE_RUNNER), arguments);
+        QVERIFY(process.waitForFinished(60000));
+        const QString standardError = QString::fromLocal8Bit(process.readAllStandardError());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == exitCode, qPrintable(standardError));
+        QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), output);
+        QCOMPARE(standardError, error);
     }
 
     // With --url the gate holds that address, and the key, e-mail and password are all a new user

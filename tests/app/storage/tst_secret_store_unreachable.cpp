@@ -5,6 +5,7 @@
 #include "app/storage/secure_secret_store.h"
 #include "app/storage/workspace_store.h"
 #include "app/workspaces/add_workspace_manual_state.h"
+#include "app/workspaces/workspace_list_state.h"
 #include "common/dev_backend.h"
 #include "tests/app/store_test_support.h"
 
@@ -82,7 +83,7 @@ private slots:
         const QByteArray before = vek::test::readBytes(file);
         QVERIFY(!before.isEmpty());
 
-        std::unique_ptr<FormState> state;
+        std::unique_ptr<vek::FormState> state;
         if (form == u"manual"_qs) {
             auto manual = std::make_unique<AddWorkspaceManualState>();
             manual->setStore(&store);
@@ -109,6 +110,36 @@ private slots:
         QVERIFY2(state->errorText().startsWith(u"Falha no cofre de senhas do sistema"_qs),
                  qPrintable(state->errorText()));
         QCOMPARE(vek::test::readBytes(file), before);
+    }
+
+    // A removal whose file was written but whose secrets the keychain kept: the list shows what
+    // the file holds, without the removed workspace, and the message says the secrets stayed.
+    void removalThatLeavesTheSecretsListsWhatTheFileHolds()
+    {
+        QTemporaryDir directory;
+        WorkspaceStore store(SecureSecretStore(u"Varnholt Vek unreachable test"_qs),
+                             vek::test::providerFor(directory.path()));
+        const Workspace gone = vek::test::manual(vek::test::newId(), u"Sai"_qs);
+        const Workspace kept = vek::test::manual(vek::test::newId(), u"Fica"_qs);
+        await(store.upsert(gone));
+        await(store.upsert(kept));
+
+        WorkspaceListState list;
+        list.setStore(&store);
+        QSignalSpy messages(&list, &WorkspaceListState::message);
+        list.reload();
+        QTRY_VERIFY(!list.busy());
+        QCOMPARE(list.workspaces()->rowCount(), 2);
+
+        list.remove(gone);
+        QTRY_COMPARE(messages.size(), 1);
+        const QString text = messages.constFirst().constFirst().toString();
+        QVERIFY2(text.startsWith(WorkspaceStore::removedWithSecretsLeftMessage()), qPrintable(text));
+        QVERIFY2(text.contains(u"Falha no cofre de senhas do sistema"_qs), qPrintable(text));
+        QTRY_VERIFY(!list.busy() && list.workspaces()->rowCount() == 1);
+        QCOMPARE(vek::test::describe(list.workspaces()->workspaces()), vek::test::describe(QList{kept}));
+        QCOMPARE(vek::test::describe(await(store.loadAll()).workspaces), vek::test::describe(QList{kept}));
+        QCOMPARE(messages.size(), 1);
     }
 
 private:

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 using namespace vek::app;
@@ -109,6 +111,25 @@ private:
     std::atomic<bool> m_rescued = false;
     std::thread m_thread;
 };
+
+// Awaits the call and writes down how it ended: "done", or the failure's text.
+template <typename T> QCoro::Task<> recordEnd(QCoro::Task<T> call, QString *end)
+{
+    try {
+        co_await std::move(call);
+        *end = QStringLiteral("done");
+    } catch (const StoreFailure &failure) {
+        *end = failure.text();
+    }
+}
+
+// Destroys the store the moment the call ends, before the event loop runs again: the gate has
+// then just been passed to the next call, whose resumption is queued on the store.
+QCoro::Task<> destroyStoreWhenDone(QCoro::Task<WorkspaceLoadResult> call, std::unique_ptr<WorkspaceStore> *store)
+{
+    co_await std::move(call);
+    store->reset();
+}
 
 } // namespace
 
@@ -316,6 +337,46 @@ private slots:
         QVERIFY(!QFileInfo::exists(fileIn(directory)));
     }
 
+    // Other users of the machine read neither the folder nor the file: both are made closed, and a
+    // pair an earlier version left open (0755 and 0644) is closed by the next save.
+    void theFolderAndTheFileAreTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("leftOpenBefore");
+        QTest::newRow("made by the store") << false;
+        QTest::newRow("left open by an earlier version") << true;
+    }
+
+    void theFolderAndTheFileAreTheUsersAlone()
+    {
+        QFETCH(bool, leftOpenBefore);
+        const mode_t umaskBefore = ::umask(022); // what makes the open modes above
+        const auto restoreUmask = qScopeGuard([umaskBefore] { ::umask(umaskBefore); });
+        const auto modeOf = [](const QString &path) {
+            struct stat status;
+            return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+        };
+        const QString parent = freshDirectory() + u"/Varnholt"_qs;
+        const QString directory = parent + u"/Varnholt Vek"_qs;
+        if (leftOpenBefore) {
+            QVERIFY(QDir().mkpath(directory));
+            writeBytes(fileIn(directory), "varnholt_vek:\n  workspaces: []\n");
+            QCOMPARE(modeOf(directory), 0755);
+            QCOMPARE(modeOf(fileIn(directory)), 0644);
+        }
+
+        WorkspaceStore store({}, vek::test::providerFor(directory));
+        await(store.loadAll());
+        if (!leftOpenBefore) {
+            QCOMPARE(modeOf(parent), 0700);
+            QCOMPARE(modeOf(directory), 0700);
+        }
+        await(store.upsert(manual(newId())));
+        QCOMPARE(modeOf(directory), 0700);
+        QCOMPARE(modeOf(fileIn(directory)), 0600);
+        await(store.upsert(manual(newId()))); // replacing a closed file keeps it closed
+        QCOMPARE(modeOf(fileIn(directory)), 0600);
+    }
+
     void upsertAppendsOrMovesToTheEndAndMakesActive()
     {
         const QString directory = freshDirectory();
@@ -402,6 +463,26 @@ private slots:
             expected << describe(manual(id));
         QCOMPARE(describe(loaded.workspaces), expected); // in the order the calls were made
         QCOMPARE(loaded.activeWorkspaceId, std::optional(added[3]));
+    }
+
+    // The store goes while calls wait at its gate, one already passed it (its resumption queued)
+    // and one behind: each ends with a failure instead of waiting, and holding its memory, for ever.
+    void callsWaitingAtTheGateEndWhenTheStoreGoes()
+    {
+        auto store = std::make_unique<WorkspaceStore>(SecureSecretStore(),
+                                                      vek::test::providerFor(freshDirectory(), /*slow=*/true));
+        QCoro::Task<WorkspaceLoadResult> first = store->loadAll();
+        QString passed;
+        QString behind;
+        QCoro::Task<> passedEnd = recordEnd(store->loadAll(), &passed);
+        QCoro::Task<> behindEnd = recordEnd(store->upsert(manual(newId())), &behind);
+        await(destroyStoreWhenDone(std::move(first), &store));
+        QVERIFY(!store);
+        QTRY_VERIFY(!passed.isEmpty() && !behind.isEmpty());
+        QCOMPARE(passed, WorkspaceStore::closedMessage());
+        QCOMPARE(behind, WorkspaceStore::closedMessage());
+        await(std::move(passedEnd));
+        await(std::move(behindEnd));
     }
 
     void aDirectoryThatCannotBeMadeIsAFailure()
