@@ -182,12 +182,12 @@ private slots:
         const QString limit(longestLaidOutJson, u'x');
         QTest::newRow("at the limit") << limit << limit << QString();
         QTest::newRow("one past") << limit + u'y' << limit
-                                  << QStringLiteral("Texto de 100.001 caracteres: mostrando os primeiros 100.000, sem cores. "
+                                  << QStringLiteral("Texto de 30.001 caracteres: mostrando os primeiros 30.000, sem cores. "
                                                     "\"Copiar\" copia o texto inteiro.");
         // An emoji across the cut is left out whole rather than cut in two.
         const QString emoji = QString(longestLaidOutJson - 1, u'x') + QStringLiteral("😀z");
         QTest::newRow("emoji across the cut") << emoji << emoji.left(longestLaidOutJson - 1)
-                                              << QStringLiteral("Texto de 100.002 caracteres: mostrando os primeiros 100.000, "
+                                              << QStringLiteral("Texto de 30.002 caracteres: mostrando os primeiros 30.000, "
                                                                 "sem cores. \"Copiar\" copia o texto inteiro.");
     }
 

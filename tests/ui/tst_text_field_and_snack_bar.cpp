@@ -237,6 +237,9 @@ private slots:
         QVERIFY(note);
         QVERIFY(note->property("text").toString().startsWith(QStringLiteral("Texto de ")));
         QCOMPARE(accessibleName(note), QStringLiteral("Shape"));
+        // Keys typed on go nowhere near the text.
+        pressKey(window, Qt::Key_B);
+        QCOMPARE(window->property("json").toString(), large);
 
         QQuickItem *format = findByAccessibleName(window, QStringLiteral("Formatar"));
         QVERIFY(format);

@@ -40,11 +40,13 @@ ColumnLayout {
         id: field
 
         visible: !jsonState.large
+        // Keys typed on after the text grew large would land in the emptied input.
+        enabled: !jsonState.large
         label: root.label
         maxLines: root.maxLines
         longestText: JsonText.longestLaidOut
         // A large text never reaches the input's document.
-        text: jsonState.large ? "" : root.text
+        text: jsonState.inputText
         onEdited: (text) => root.edited(text)
         Layout.fillWidth: true
     }

@@ -33,7 +33,7 @@ QString formatJson(const QString &text);
 // checking it all take time in proportion to its size on the interface thread; past this size
 // that time could freeze the window (bench/json_bench measures it), so a view shows the start of
 // a longer text uncoloured, and an input shows a note instead of the text.
-inline constexpr qsizetype longestLaidOutJson = 100000;
+inline constexpr qsizetype longestLaidOutJson = 30000;
 
 enum class LargeJsonUse { Show, Edit };
 
