@@ -20,6 +20,9 @@ class JsonInputState : public QObject
     // Above JsonText's longest laid out text: the input shows largeNote instead of the text.
     Q_PROPERTY(bool large READ large NOTIFY textChanged)
     Q_PROPERTY(QString largeNote READ largeNote NOTIFY textChanged)
+    // What the input itself holds: the text, or nothing while it is large. Bound to this rather
+    // than to the owner's text, the input never sees a large text before large says so.
+    Q_PROPERTY(QString inputText READ inputText NOTIFY textChanged)
     // Checking or formatting a large text on the thread pool.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool canFormat READ canFormat NOTIFY canFormatChanged)
@@ -33,6 +36,7 @@ public:
     QString problem() const { return m_problem; }
     bool large() const;
     QString largeNote() const;
+    QString inputText() const { return large() ? QString() : m_text; }
     bool busy() const { return m_checking || m_formatting; }
     bool canFormat() const;
 
