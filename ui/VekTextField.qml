@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vek.Ui
 
 // The text input of every form: filled, borderless, its label floating above the text. One line
 // in the proportional font, or `maxLines` lines of monospace where Enter breaks the line; in one
@@ -25,6 +26,10 @@ Item {
     property bool mandatory: false
     // A message under the input about its value; none while empty.
     property string errorText: ""
+    // For several lines: a paste that would make the text longer than this many characters goes
+    // to the owner through `edited` without entering the input, whose layout of it would hold
+    // the window (0: no bound).
+    property int longestText: 0
 
     readonly property bool multiLine: maxLines > 1
     readonly property bool hasError: errorText.length > 0
@@ -34,12 +39,6 @@ Item {
 
     signal edited(string text)
     signal revealToggled
-
-    // Qt 6.4's AT-SPI bridge blanks the name of a password input but passes its description on,
-    // so a hidden input's description starts with its label: a screen reader can still tell
-    // which input it is.
-    readonly property string _description: !obscure ? errorText
-                                           : hasError ? label + ": " + errorText : label
 
     // Set while the owner's text is being written into the input, so that it is not echoed back.
     property bool _applying: false
@@ -146,14 +145,17 @@ Item {
             // description once a screen reader connects, replacing Accessible.description; the
             // placeholder is never drawn (the label above does that), it only carries the
             // description.
-            placeholderText: root._description
+            placeholderText: root.errorText
             placeholderTextColor: "transparent"
             inputMethodHints: root.keyboardType
                               | (root.obscure ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhHiddenText : 0)
 
             Accessible.name: root.label
             Accessible.ignored: root.multiLine
-            Accessible.description: root._description
+            Accessible.description: root.errorText
+            // Qt Quick blanks Accessible.name while the text is hidden; the app's interface for
+            // hidden inputs (hidden_input_accessibility.h) names the input from this instead.
+            readonly property string accessibleLabel: root.label
 
             onTextChanged: root._report(text)
         }
@@ -227,6 +229,16 @@ Item {
                     // inserting a tab character: the shapes are free-form text, indented with spaces.
                     Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                     Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+
+                    Keys.onPressed: (event) => {
+                        if (!event.matches(StandardKey.Paste) || root.longestText <= 0)
+                            return;
+                        const kept = area.length - Math.abs(area.selectionEnd - area.selectionStart);
+                        if (kept + Clipboard.textLength() <= root.longestText)
+                            return;
+                        event.accepted = true;
+                        root.edited(Clipboard.pastedInto(area.text, area.selectionStart, area.selectionEnd));
+                    }
 
                     onTextChanged: root._report(text)
                 }

@@ -6,6 +6,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <algorithm>
+
 namespace vek::ui {
 
 namespace {
@@ -31,94 +33,60 @@ QString readableText(const QObject *input)
     return hidesText(input) ? QString(text.size(), QChar(bullet)) : text;
 }
 
-// The Accessible attached object of an item (name, description, states set from QML), which
-// Qt Quick makes a child of the item; nullptr when the item has none, that is when it is not in
-// the accessibility tree.
-QObject *accessibleAttached(const QQuickItem *item)
-{
-    const QList<QObject *> children = item->findChildren<QObject *>(Qt::FindDirectChildrenOnly);
-    for (QObject *child : children) {
-        if (child->inherits("QQuickAccessibleAttached"))
-            return child;
-    }
-    return nullptr;
-}
+// Qt Quick blanks Accessible.name while an input hides its text; the input then says its name
+// again through this property (VekTextField does), so that it is named like any other input.
+constexpr char hiddenNameProperty[] = "accessibleLabel";
 
-class HiddenInputAccessible : public QAccessibleObject,
-                              public QAccessibleTextInterface,
-                              public QAccessibleEditableTextInterface,
-                              public QAccessibleActionInterface
+// Qt's own interface for the input with, on top of it, what Qt Quick 6.4 leaves out of it for
+// single-line inputs (character geometry, changing the selection, editing the text as dictation
+// does) and, while the input hides its text, bullets wherever the text would be read out and the
+// input's name, which Qt Quick blanks then. Everything else is Qt's own answer.
+class InputAccessible : public QAccessibleObject,
+                        public QAccessibleTextInterface,
+                        public QAccessibleEditableTextInterface,
+                        public QAccessibleActionInterface
 {
 public:
-    explicit HiddenInputAccessible(QQuickItem *input) : QAccessibleObject(input) {}
+    InputAccessible(QQuickItem *input, QAccessibleInterface *own) : QAccessibleObject(input), m_own(own) {}
 
     QQuickItem *input() const { return static_cast<QQuickItem *>(object()); }
 
-    QWindow *window() const override { return input()->window(); }
-
-    // The nearest ancestor in the tree, as Qt Quick's own items answer it.
-    QAccessibleInterface *parent() const override
+    bool isValid() const override { return QAccessibleObject::isValid() && m_own->isValid(); }
+    QWindow *window() const override { return m_own->window(); }
+    QAccessibleInterface *parent() const override { return m_own->parent(); }
+    QAccessibleInterface *child(int index) const override { return m_own->child(index); }
+    int childCount() const override { return m_own->childCount(); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return m_own->indexOfChild(child); }
+    QAccessibleInterface *childAt(int x, int y) const override { return m_own->childAt(x, y); }
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>> relations(QAccessible::Relation match) const override
     {
-        QQuickWindow *window = input()->window();
-        for (QQuickItem *up = input()->parentItem(); up; up = up->parentItem()) {
-            if (window && up == window->contentItem())
-                return QAccessible::queryAccessibleInterface(window);
-            if (accessibleAttached(up))
-                return QAccessible::queryAccessibleInterface(up);
-        }
-        return nullptr;
+        return m_own->relations(match);
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QRect rect() const override { return m_own->rect(); }
+    QAccessible::Role role() const override { return m_own->role(); }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = m_own->state();
+        state.passwordEdit = hidesText(input());
+        return state;
+    }
 
     QString text(QAccessible::Text type) const override
     {
-        switch (type) {
-        case QAccessible::Name:
-        case QAccessible::Description: {
-            const QObject *attached = accessibleAttached(input());
-            return attached ? attached->property(type == QAccessible::Name ? "name" : "description").toString()
-                            : QString();
-        }
-        case QAccessible::Value:
+        if (type == QAccessible::Value)
             return readableText(input());
-        default:
-            return QString();
-        }
+        const QString text = m_own->text(type);
+        if (type == QAccessible::Name && text.isEmpty() && hidesText(input()))
+            return input()->property(hiddenNameProperty).toString();
+        return text;
     }
     void setText(QAccessible::Text type, const QString &text) override
     {
         if (type == QAccessible::Value)
             input()->setProperty("text", text);
-    }
-
-    QRect rect() const override
-    {
-        const QQuickItem *item = input();
-        if (!item->window() || !item->isVisible())
-            return QRect();
-        const QPointF topLeft = item->mapToScene(QPointF(0, 0));
-        return QRect(item->window()->mapToGlobal(topLeft.toPoint()), QSize(int(item->width()), int(item->height())));
-    }
-
-    QAccessible::Role role() const override { return QAccessible::EditableText; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        const QQuickItem *item = input();
-        state.focusable = true;
-        state.focused = item->hasActiveFocus();
-        state.editable = !item->property("readOnly").toBool();
-        state.readOnly = !state.editable;
-        state.passwordEdit = hidesText(item);
-        state.invisible = !item->window() || !item->isVisible() || qFuzzyIsNull(item->opacity());
-        if (!item->isEnabled()) {
-            state.disabled = true;
-            state.focusable = false;
-        }
-        return state;
+        else
+            m_own->setText(type, text);
     }
 
     void *interface_cast(QAccessible::InterfaceType type) override
@@ -129,44 +97,85 @@ public:
         case QAccessible::EditableTextInterface:
             return static_cast<QAccessibleEditableTextInterface *>(this);
         case QAccessible::ActionInterface:
+            if (void *own = m_own->interface_cast(type))
+                return own;
             return static_cast<QAccessibleActionInterface *>(this);
         default:
-            return QAccessibleObject::interface_cast(type);
+            return m_own->interface_cast(type);
         }
     }
 
-    // Text: every offset is the same in the bullets as in the text.
+    // Text: Qt's own while the text is shown; while hidden, the bullets, at the same offsets.
     void selection(int selectionIndex, int *startOffset, int *endOffset) const override
     {
-        const bool any = selectionIndex == 0 && selectionCount() == 1;
-        *startOffset = any ? input()->property("selectionStart").toInt() : 0;
-        *endOffset = any ? input()->property("selectionEnd").toInt() : 0;
+        ownText()->selection(selectionIndex, startOffset, endOffset);
     }
-    int selectionCount() const override
-    {
-        return input()->property("selectionStart").toInt() != input()->property("selectionEnd").toInt() ? 1 : 0;
-    }
+    int selectionCount() const override { return ownText()->selectionCount(); }
     void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
     void removeSelection(int) override { QMetaObject::invokeMethod(input(), "deselect"); }
     void setSelection(int, int startOffset, int endOffset) override
     {
         QMetaObject::invokeMethod(input(), "select", Q_ARG(int, startOffset), Q_ARG(int, endOffset));
     }
-    int cursorPosition() const override { return input()->property("cursorPosition").toInt(); }
-    void setCursorPosition(int position) override { input()->setProperty("cursorPosition", position); }
+    int cursorPosition() const override { return ownText()->cursorPosition(); }
+    void setCursorPosition(int position) override { ownText()->setCursorPosition(position); }
     QString text(int startOffset, int endOffset) const override
     {
+        if (!hidesText(input()))
+            return ownText()->text(startOffset, endOffset);
         return readableText(input()).mid(startOffset, endOffset - startOffset);
     }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        if (!hidesText(input()))
+            return ownText()->textBeforeOffset(offset, boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        if (!hidesText(input()))
+            return ownText()->textAfterOffset(offset, boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset, endOffset);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int *startOffset, int *endOffset) const override
+    {
+        if (!hidesText(input()))
+            return ownText()->textAtOffset(offset, boundary, startOffset, endOffset);
+        return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+    }
     int characterCount() const override { return int(input()->property("text").toString().size()); }
-    QRect characterRect(int) const override { return QRect(); }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
+    // Where the input draws the character, bullet or not: a bullet's place tells nothing of the
+    // text.
+    QRect characterRect(int offset) const override
+    {
+        QQuickItem *item = input();
+        if (!item->window() || offset < 0 || offset >= characterCount())
+            return QRect();
+        QRectF start;
+        QRectF end;
+        QMetaObject::invokeMethod(item, "positionToRectangle", Q_RETURN_ARG(QRectF, start), Q_ARG(int, offset));
+        QMetaObject::invokeMethod(item, "positionToRectangle", Q_RETURN_ARG(QRectF, end), Q_ARG(int, offset + 1));
+        const QRectF local(start.topLeft(), QSizeF(std::max(end.left() - start.left(), 1.0), start.height()));
+        const QRectF scene = item->mapRectToScene(local);
+        return QRect(item->window()->mapToGlobal(scene.topLeft().toPoint()), scene.size().toSize());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        QQuickItem *item = input();
+        if (!item->window())
+            return -1;
+        const QPointF local = item->mapFromScene(QPointF(item->window()->mapFromGlobal(point)));
+        if (!QRectF(0, 0, item->width(), item->height()).contains(local))
+            return -1;
+        QVariant position;
+        QMetaObject::invokeMethod(item, "inputMethodQuery", Q_RETURN_ARG(QVariant, position),
+                                  Q_ARG(Qt::InputMethodQuery, Qt::ImCursorPosition), Q_ARG(QVariant, local));
+        return position.isValid() ? position.toInt() : -1;
+    }
+    void scrollToSubstring(int startIndex, int endIndex) override { ownText()->scrollToSubstring(startIndex, endIndex); }
     QString attributes(int offset, int *startOffset, int *endOffset) const override
     {
-        *startOffset = offset;
-        *endOffset = offset;
-        return QString();
+        return ownText()->attributes(offset, startOffset, endOffset);
     }
 
     // Editable text.
@@ -179,7 +188,7 @@ public:
         input()->setProperty("text", now);
     }
 
-    // Actions: the focus action every input offers.
+    // Actions, when Qt's own has none: the focus action every input offers.
     QStringList actionNames() const override { return {setFocusAction()}; }
     void doAction(const QString &actionName) override
     {
@@ -187,14 +196,39 @@ public:
             input()->forceActiveFocus();
     }
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
+
+private:
+    // Qt Quick gives every editable text item a text interface.
+    QAccessibleTextInterface *ownText() const { return m_own->textInterface(); }
+
+    QAccessibleInterface *m_own;
 };
 
-// Every single-line input gets this interface, whether it hides its text yet or not: the
-// interface is made once per input, often while the input is still being built, and an input
-// may start hiding its text later.
+// Qt's own interface for the input, made by the factories installed before this one (Qt Quick's).
+// Qt keeps it in its cache under its own id, where nothing else finds it once the input's entry
+// is this file's interface; it goes when the input goes.
+QAccessibleInterface *ownInterface(QObject *input);
+
 QAccessibleInterface *inputFactory(const QString &, QObject *object)
 {
-    return isInput(object) ? new HiddenInputAccessible(static_cast<QQuickItem *>(object)) : nullptr;
+    if (!isInput(object))
+        return nullptr;
+    QAccessibleInterface *own = ownInterface(object);
+    if (!own || !own->textInterface())
+        return nullptr;
+    return new InputAccessible(static_cast<QQuickItem *>(object), own);
+}
+
+QAccessibleInterface *ownInterface(QObject *input)
+{
+    QAccessible::removeFactory(inputFactory);
+    QAccessibleInterface *own = QAccessible::queryAccessibleInterface(input);
+    QAccessible::installFactory(inputFactory);
+    if (own) {
+        const QAccessible::Id id = QAccessible::uniqueId(own);
+        QObject::connect(input, &QObject::destroyed, [id] { QAccessible::deleteAccessibleInterface(id); });
+    }
+    return own;
 }
 
 QAccessible::UpdateHandler previousHandler = nullptr;

@@ -118,15 +118,23 @@ def press(node):
 
 
 def password_field(app, label):
-    """The shown hidden input described as label. Qt 6.4's bridge blanks every name of a password
-    field over AT-SPI but passes its description, which starts with the field's label."""
-    deadline = time.monotonic() + PATIENCE
-    while time.monotonic() < deadline:
-        for node in showing(app):
-            if node.get_role_name() == "password text" and node.get_description().split(":")[0] == label:
-                return node
-        time.sleep(0.2)
-    raise CheckFailed(f"no password field described as \"{label}\"")
+    """The shown hidden input named label, as every other input is named by its label."""
+    return expect(app, label, ("password text",), ("enabled", "editable", "focusable"))
+
+
+def located(node):
+    """The node's first character is on screen where the node is, and the point at its centre is
+    that character: what a magnifier and caret tracking follow."""
+    box = node.get_extents(Atspi.CoordType.SCREEN)
+    first = Atspi.Text.get_character_extents(node, 0, Atspi.CoordType.SCREEN)
+    if first.width <= 0 or first.height <= 0:
+        raise CheckFailed(f"{describe(node)} does not say where its characters are")
+    centre_x, centre_y = first.x + first.width // 2, first.y + first.height // 2
+    if not (box.x <= centre_x < box.x + box.width and box.y <= centre_y < box.y + box.height):
+        raise CheckFailed(f"{describe(node)}: its first character is outside it")
+    offset = Atspi.Text.get_offset_at_point(node, centre_x, centre_y, Atspi.CoordType.SCREEN)
+    if offset != 0:
+        raise CheckFailed(f"{describe(node)}: the point on its first character is offset {offset}, not 0")
 
 
 def set_text(node, text):
@@ -167,9 +175,6 @@ def check_gate(app, show_tree):
     expect(app, "Entre com sua conta Varnholt Platform para continuar.", ("label",), ())
     expect(app, "E-mail", ("text", "entry"), ("enabled", "editable", "focusable"))
     password = password_field(app, "Senha")
-    missing = [s for s in ("enabled", "editable", "focusable") if s not in states_of(password)]
-    if missing:
-        raise CheckFailed(f"the password field is not {', '.join(missing)}")
     expect(app, "Entrar", ("push button",), ("enabled", "sensitive", "focusable"))
     expect(app, "Mostrar", ("push button",), ("enabled",))
     # A button that shows and hides the section: Qt reports a checkable button as a check box,
@@ -218,6 +223,8 @@ def check_gate(app, show_tree):
         shown = Atspi.Text.get_text(field, 0, -1)
         if shown != "\u2022" * length:
             raise CheckFailed(f"a hidden input reads as {len(shown)} characters other than its bullets")
+    for field in (url, find(app, "E-mail", ("text", "entry")), key, password):
+        located(field)
 
     press(find(app, "Entrar", ("push button",)))
     wait_gone(app, "Preencha URL, chave, e-mail e senha.")
@@ -235,13 +242,37 @@ def check_editor(app, show_tree):
     press(expect(app, "Projeto", ("combo box",), ("enabled", "focusable")))
     press(expect(app, "Loja Online", ("menu item",)))
 
-    # A contract chosen through its row's action shows its detail and its actions.
+    # A contract chosen through its row's action shows its detail and its actions, and its
+    # shapes read out as stored; an empty one as the "—" drawn.
+    press(wait_for(app, "Rascunho do checkout"))
+    wait_for(app, "Editar contrato", ("push button",))
+    check_shapes(app, "—", "—")
     press(wait_for(app, "Buscar pedido"))
     expect(app, "Editar contrato", ("push button",))
     expect(app, "Excluir contrato", ("push button",))
     expect(app, "Adicionar", ("push button",))
+    check_shapes(app, "id (path, obrigatório): string",
+                 '{ "id": string, "status": "ABERTO" | "PAGO" | "ENVIADO", "itens": [Item], "total": number }')
     if show_tree:
         dump(app, "the editor: \"Loja Online\" chosen, \"Buscar pedido\" selected, after a synchronisation run")
+
+
+def check_shapes(app, request, response):
+    """The detail view's shapes, each named by its label and read out as drawn (its description),
+    not offered for editing."""
+    for label, words in (("Request shape", request), ("Response shape", response)):
+        deadline = time.monotonic() + PATIENCE
+        while True:
+            # The block itself, not the heading drawn above it.
+            node = wait_for(app, label, ("filler", "text", "paragraph", "panel"))
+            read = node.get_description()
+            if read == words:
+                break
+            if time.monotonic() > deadline:
+                raise CheckFailed(f"\"{label}\" reads \"{read}\", not \"{words}\"")
+            time.sleep(0.2)
+        if "editable" in states_of(node):
+            raise CheckFailed(f"{describe(node)} offers its stored text for editing")
 
 
 def fresh_environment(root):

@@ -1,13 +1,17 @@
 #include "ui/json/json_highlighter.h"
+#include "ui/json/json_input_state.h"
 #include "ui/json/json_text.h"
 
+#include <QLocale>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThreadPool>
 #include <QtTest>
 
 using vek::formatJson;
 using vek::jsonProblem;
+using vek::longestLaidOutJson;
 
 namespace {
 
@@ -79,14 +83,54 @@ private slots:
         QCOMPARE(jsonProblem(text), problem);
     }
 
-    // Nesting far deeper than any call stack would take is read, valid or not, without a crash.
-    void deepNestingIsChecked()
+    // Nesting is read with a stack of its own, valid or not, however deep. Past the depth the
+    // formatter indents (each level indents every line inside it, so the formatted text grows
+    // with the square of the depth), valid JSON gets a hint naming the limit and formatting
+    // leaves it as it is.
+    void deepNestingIsBounded_data()
     {
-        const int depth = 200000;
-        const QString open(depth, u'[');
-        QCOMPARE(jsonProblem(open + QString(depth, u']')), QString());
-        QVERIFY(jsonProblem(open).startsWith(QStringLiteral("JSON inválido na linha 1, coluna 200001:")));
-        QCOMPARE(formatJson(open).size(), depth);
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("problem");
+
+        const auto nested = [](int depth, const QString &open, const QString &inner, const QString &close) {
+            return open.repeated(depth) + inner + close.repeated(depth);
+        };
+        const auto tooDeep = [](int column) {
+            return QStringLiteral("JSON com mais de 100 níveis de aninhamento na linha 1, coluna %1: "
+                                  "\"Formatar\" não o reindenta")
+                .arg(column);
+        };
+        const QString array(QStringLiteral("[")), endArray(QStringLiteral("]"));
+        QTest::newRow("arrays at the limit") << nested(100, array, QString(), endArray) << QString();
+        QTest::newRow("objects at the limit")
+            << nested(100, QStringLiteral("{\"a\":"), QStringLiteral("1"), QStringLiteral("}")) << QString();
+        QTest::newRow("one past the limit") << nested(101, array, QString(), endArray) << tooDeep(101);
+        QTest::newRow("a few thousand deep")
+            << nested(3000, QStringLiteral("{\"a\":"), QStringLiteral("1"), QStringLiteral("}")) << tooDeep(501);
+        QTest::newRow("two hundred thousand deep") << nested(200000, array, QString(), endArray) << tooDeep(101);
+        // A mistake anywhere is the better hint than the depth.
+        QTest::newRow("deep and unclosed")
+            << array.repeated(200000)
+            << QStringLiteral("JSON inválido na linha 1, coluna 200001: o texto termina antes de o JSON ser fechado");
+        QTest::newRow("deep, then a mistake")
+            << nested(200, array, QString(), endArray) + QStringLiteral(" x")
+            << QStringLiteral("JSON inválido na linha 1, coluna 402: texto depois do fim do JSON");
+    }
+
+    void deepNestingIsBounded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, problem);
+        QCOMPARE(jsonProblem(text), problem);
+        const QString formatted = formatJson(text);
+        if (!problem.isEmpty()) {
+            QCOMPARE(formatted, text);
+            return;
+        }
+        QCOMPARE(jsonProblem(formatted), QString());
+        QCOMPARE(formatJson(formatted), formatted);
+        // One line a token at most, each indented by at most two spaces a level.
+        QVERIFY(formatted.size() <= text.size() * (2 * vek::deepestFormattedNesting + 3));
     }
 
     void formatReindentsOnly_data()
@@ -126,6 +170,96 @@ private slots:
         QFETCH(QString, formatted);
         QCOMPARE(formatJson(text), formatted);
         QCOMPARE(formatJson(formatted), formatted);
+    }
+
+    // A read-only view lays out at most the first longestLaidOutJson characters, and says so.
+    void largeTextIsShownInPart_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("note");
+
+        const QString limit(longestLaidOutJson, u'x');
+        QTest::newRow("at the limit") << limit << limit << QString();
+        QTest::newRow("one past") << limit + u'y' << limit
+                                  << QStringLiteral("Texto de 30.001 caracteres: mostrando os primeiros 30.000, sem cores. "
+                                                    "\"Copiar\" copia o texto inteiro.");
+        // An emoji across the cut is left out whole rather than cut in two.
+        const QString emoji = QString(longestLaidOutJson - 1, u'x') + QStringLiteral("😀z");
+        QTest::newRow("emoji across the cut") << emoji << emoji.left(longestLaidOutJson - 1)
+                                              << QStringLiteral("Texto de 30.002 caracteres: mostrando os primeiros 30.000, "
+                                                                "sem cores. \"Copiar\" copia o texto inteiro.");
+    }
+
+    void largeTextIsShownInPart()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QString, note);
+        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        const vek::JsonText json;
+        QCOMPARE(json.shownPart(text), shown);
+        QCOMPARE(json.shownNote(text), note);
+    }
+
+    // A text the input lays out is checked at once; a larger one on the thread pool, its hint
+    // arriving later, and an answer for a text replaced meanwhile is dropped.
+    void inputStateChecksLargeTextOffTheThread()
+    {
+        vek::JsonInputState state;
+        QSignalSpy problems(&state, &vek::JsonInputState::problemChanged);
+        state.setText(QStringLiteral("[1,]"));
+        QCOMPARE(state.problem(), QStringLiteral("JSON inválido na linha 1, coluna 4: esperava um valor"));
+        QVERIFY(!state.large());
+        QVERIFY(!state.busy());
+        QVERIFY(!state.canFormat());
+
+        // Valid up to its end, where it breaks: a reader has to go through all of it.
+        QString broken = QStringLiteral("[") + QStringLiteral("1,").repeated(longestLaidOutJson / 2) + QStringLiteral("x]");
+        state.setText(broken);
+        QVERIFY(state.large());
+        QVERIFY(state.largeNote().startsWith(QStringLiteral("Texto de ")));
+        QVERIFY(state.busy());
+        QCOMPARE(state.problem(), QString()); // the hint of the text before is gone meanwhile
+        QVERIFY(!state.canFormat());
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.problem(), jsonProblem(broken));
+        QVERIFY(state.problem().contains(QStringLiteral("palavra desconhecida")));
+
+        // Replaced before its check is done: the late answer does not land.
+        state.setText(broken + u' ');
+        state.setText(QStringLiteral("{}"));
+        QCOMPARE(state.problem(), QString());
+        QTest::qWait(200);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(state.problem(), QString());
+        QVERIFY(state.canFormat());
+    }
+
+    // Formatting a large text runs on the thread pool and hands the result back; one for a text
+    // replaced meanwhile is dropped.
+    void inputStateFormatsLargeTextOffTheThread()
+    {
+        vek::JsonInputState state;
+        QSignalSpy formatted(&state, &vek::JsonInputState::formatted);
+        const QString minified = QStringLiteral("[") + QStringLiteral("{\"a\":[1,2]},").repeated(longestLaidOutJson / 12 + 10)
+            + QStringLiteral("{}]");
+        state.setText(minified);
+        QTRY_VERIFY(state.canFormat());
+        state.format(nullptr);
+        QVERIFY(state.busy());
+        QVERIFY(!state.canFormat());
+        QTRY_COMPARE(formatted.size(), 1);
+        QCOMPARE(formatted.first().first().toString(), formatJson(minified));
+        QVERIFY(!state.busy());
+
+        state.format(nullptr);
+        state.setText(minified + u' ');
+        QTRY_VERIFY(!state.busy());
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        QCOMPARE(formatted.size(), 1);
     }
 
     void highlighterColoursTokensPerLine()

@@ -1,7 +1,10 @@
 #include "app/shell/app_setup.h"
 #include "common/quick_helpers.h"
+#include "ui/json/json_text.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QJSEngine>
 #include <QJSValue>
 #include <QQmlApplicationEngine>
@@ -20,7 +23,13 @@ class TextFieldAndSnackBarTest : public QObject
     QQuickWindow *window = nullptr;
 
 private slots:
-    void initTestCase() { vek::app::configureApplication(); }
+    void initTestCase()
+    {
+        vek::app::configureApplication();
+        // As when a screen reader is connected: Qt Quick then marks hidden inputs as password
+        // inputs in their Accessible attached object, which blanks the name it gives.
+        QAccessible::setActive(true);
+    }
 
     void init()
     {
@@ -39,6 +48,7 @@ private slots:
                 property bool hidden: true
                 property string name: ""
                 property string nameError: ""
+                property string json: ""
                 property QtObject snackBar: SnackBar
                 Column {
                     width: 380
@@ -61,6 +71,12 @@ private slots:
                         label: "Nome"; text: window.name
                         mandatory: true; errorText: window.nameError
                         onEdited: (t) => window.name = t
+                    }
+                    JsonField {
+                        width: parent.width
+                        label: "Shape"; text: window.json
+                        maxLines: 3
+                        onEdited: (t) => window.json = t
                     }
                 }
                 SnackBarHost { objectName: "host" }
@@ -138,9 +154,8 @@ private slots:
         QQuickItem *input = findByAccessibleName(window, QStringLiteral("Senha"));
         QVERIFY(input);
         QCOMPARE(input->property("displayText").toString(), QString(5, QChar(0x2022)));
-        // Qt 6.4's AT-SPI bridge blanks a hidden input's name; the description still carries it.
-        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description),
-                 QStringLiteral("Senha"));
+        QVERIFY(QAccessible::queryAccessibleInterface(input)->state().passwordEdit);
+        QCOMPARE(QAccessible::queryAccessibleInterface(input)->text(QAccessible::Description), QString());
 
         input->forceActiveFocus();
         input->setProperty("cursorPosition", 2);
@@ -151,6 +166,94 @@ private slots:
         QCOMPARE(input->property("displayText").toString(), QStringLiteral("s3nha"));
         QCOMPARE(input->property("cursorPosition").toInt(), 2);
         QVERIFY(findByAccessibleName(window, QStringLiteral("Ocultar")));
+    }
+
+    // Every input reads out its name and tells where each character is drawn, for magnifiers
+    // and caret tracking; a hidden input differs only in reading bullets, and reads its text
+    // again once shown, bullets once hidden again.
+    void inputsAreNamedAndLocated_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hidden");
+        QTest::addColumn<QString>("readable");
+
+        QTest::newRow("ordinary") << QStringLiteral("E-mail") << false << QStringLiteral("ana@x.br");
+        QTest::newRow("hidden") << QStringLiteral("Senha") << true << QString(5, QChar(0x2022));
+        QTest::newRow("hidden, then shown") << QStringLiteral("Senha") << false << QStringLiteral("s3nha");
+        QTest::newRow("shown, then hidden again") << QStringLiteral("Senha") << true << QString(5, QChar(0x2022));
+    }
+
+    void inputsAreNamedAndLocated()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, hidden);
+        QFETCH(QString, readable);
+        window->setProperty("email", QStringLiteral("ana@x.br"));
+        QQuickItem *input = findByAccessibleName(window, name);
+        QVERIFY(input);
+        // The interface the input had before is the one asked again after a change.
+        const QByteArray tag(QTest::currentDataTag());
+        if (tag.contains("shown")) {
+            window->setProperty("hidden", false);
+            QCOMPARE(QAccessible::queryAccessibleInterface(input)->textInterface()->text(0, 5), QStringLiteral("s3nha"));
+        }
+        if (tag.contains("again"))
+            window->setProperty("hidden", true);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(input);
+        QCOMPARE(iface->text(QAccessible::Name), name);
+        QCOMPARE(bool(iface->state().passwordEdit), hidden);
+        QAccessibleTextInterface *text = iface->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->characterCount(), readable.size());
+        QCOMPARE(text->text(0, readable.size()), readable);
+
+        const QRect drawn(window->mapToGlobal(input->mapToScene(QPointF(0, 0)).toPoint()), input->size().toSize());
+        const QRect first = text->characterRect(0);
+        const QRect second = text->characterRect(1);
+        QVERIFY2(!first.isEmpty() && drawn.contains(first.center()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(first.x()).arg(first.y()).arg(first.width()).arg(first.height())));
+        QVERIFY(second.left() >= first.right());
+        QCOMPARE(text->offsetAtPoint(second.center()), 1);
+        QCOMPARE(text->offsetAtPoint(drawn.topLeft() - QPoint(5, 5)), -1);
+    }
+
+    // A text too large to lay out never enters the shape input: a note stands in its place, the
+    // text is kept as it is, formatted on the thread pool and emptied by "Limpar". A paste that
+    // would make the text that large goes to the owner without entering the input either.
+    void largeJsonStaysOutOfTheInput()
+    {
+        QQuickItem *input = findByAccessibleName(window, QStringLiteral("Shape"));
+        QVERIFY(input);
+        typeInto(input, QStringLiteral("[1,"));
+        QCOMPARE(window->property("json").toString(), QStringLiteral("[1,"));
+        const QString pasted = QStringLiteral("{\"a\":1},").repeated(vek::longestLaidOutJson / 8) + QStringLiteral("{}]");
+        QGuiApplication::clipboard()->setText(pasted);
+        pressKey(window, Qt::Key_V, Qt::ControlModifier);
+        const QString large = QStringLiteral("[1,") + pasted;
+        QCOMPARE(window->property("json").toString(), large);
+        QCOMPARE(input->property("text").toString(), QString());
+        QVERIFY(!isShown(input));
+        QQuickItem *note = findByObjectName(window, QStringLiteral("jsonLargeNote"));
+        QVERIFY(note);
+        QVERIFY(note->property("text").toString().startsWith(QStringLiteral("Texto de ")));
+        QCOMPARE(accessibleName(note), QStringLiteral("Shape"));
+        // Keys typed on go nowhere near the text.
+        pressKey(window, Qt::Key_B);
+        QCOMPARE(window->property("json").toString(), large);
+
+        QQuickItem *format = findByAccessibleName(window, QStringLiteral("Formatar"));
+        QVERIFY(format);
+        QTRY_VERIFY(format->isEnabled()); // once the thread pool has checked it
+        click(format);
+        QTRY_COMPARE(window->property("json").toString(), vek::formatJson(large));
+        QVERIFY(!isShown(input));
+
+        QQuickItem *clear = findByAccessibleName(window, QStringLiteral("Limpar"));
+        QVERIFY(clear);
+        click(clear);
+        QCOMPARE(window->property("json").toString(), QString());
+        QTRY_VERIFY(isShown(input));
+        QVERIFY(!findByAccessibleName(window, QStringLiteral("Limpar")));
     }
 
     void snackBarShowsNewestMessageForItsDuration()

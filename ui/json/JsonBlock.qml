@@ -5,6 +5,7 @@ import Vek.Ui
 
 // A stored text shown read-only under its label, exactly as stored, its JSON tokens coloured,
 // with "Copiar" to put the text on the clipboard. No text shows "—" and offers nothing to copy.
+// A large text shows its start, uncoloured, with a note saying so (JsonText.shownPart).
 ColumnLayout {
     id: block
 
@@ -12,6 +13,7 @@ ColumnLayout {
     // The text, or an empty one for none.
     required property string content
     readonly property bool present: content.length > 0
+    readonly property bool large: JsonText.isLarge(content)
 
     spacing: 6
     Layout.fillWidth: true
@@ -59,7 +61,7 @@ ColumnLayout {
             anchors.fill: parent
             anchors.margins: 12
             // Exactly as stored: never markup, never reformatted.
-            text: block.present ? block.content : "—"
+            text: block.present ? JsonText.shownPart(block.content) : "—"
             textFormat: TextEdit.PlainText
             readOnly: true
             selectByMouse: true
@@ -71,9 +73,25 @@ ColumnLayout {
             font.pixelSize: 12
             activeFocusOnTab: false
             Accessible.name: block.label
+            // Qt Quick 6.4 gives a read-only TextEdit no text a screen reader can read (a filler
+            // with its name only): the words go as its description, exactly as drawn.
+            Accessible.description: text
         }
         JsonColouring {
-            document: shapeText.textDocument
+            document: block.large ? null : shapeText.textDocument
         }
+    }
+    Label {
+        visible: block.large
+        text: JsonText.shownNote(block.content)
+        textFormat: Text.PlainText
+        color: Theme.dimmedText
+        font.pixelSize: 12
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        // Out of the accessibility tree while not drawn, not to stand between two controls.
+        Accessible.ignored: !block.large
     }
 }

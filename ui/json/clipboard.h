@@ -18,6 +18,11 @@ public:
 
     // Puts text there exactly as given.
     Q_INVOKABLE void copy(const QString &text) const;
+    // The number of characters a paste would put in.
+    Q_INVOKABLE int textLength() const;
+    // text with the characters from start to end replaced by what the clipboard holds, as a
+    // paste over that selection makes it.
+    Q_INVOKABLE QString pastedInto(const QString &text, int start, int end) const;
 };
 
 } // namespace vek

@@ -2,6 +2,7 @@
 
 #include "ui/json/json_token.h"
 
+#include <QLocale>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -17,22 +18,27 @@ using Kind = JsonToken::Kind;
 struct Fault
 {
     qsizetype at;
-    QString reason;
+    QString reason; // empty for valid JSON nested too deep
 };
 
 // Walks the tokens with an explicit stack rather than recursion, so deeply nested text cannot
-// exhaust the call stack of the interface thread.
+// exhaust the call stack of the interface thread. Nesting deeper than the formatter takes is
+// a fault too, but only once the text has no other: a real mistake is the better hint.
 std::optional<Fault> firstFault(QStringView text)
 {
     enum class Want { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose };
     std::vector<Kind> open; // BeginObject or BeginArray, innermost last
+    std::optional<qsizetype> tooDeepAt;
     Want want = Want::Value;
     qsizetype pos = 0;
     for (;;) {
         const JsonToken token = nextJsonToken(text, pos);
         if (open.empty() && want == Want::CommaOrClose) {
-            if (token.kind == Kind::End)
+            if (token.kind == Kind::End) {
+                if (tooDeepAt)
+                    return Fault{*tooDeepAt, QString()};
                 return std::nullopt;
+            }
             return Fault{token.start, QStringLiteral("texto depois do fim do JSON")};
         }
         if (token.kind == Kind::Invalid)
@@ -52,6 +58,8 @@ std::optional<Fault> firstFault(QStringView text)
         case Want::Value:
             if (token.kind == Kind::BeginObject || token.kind == Kind::BeginArray) {
                 open.push_back(token.kind);
+                if (!tooDeepAt && open.size() > size_t(deepestFormattedNesting))
+                    tooDeepAt = token.start;
                 want = token.kind == Kind::BeginObject ? Want::KeyOrClose : Want::ValueOrClose;
             } else if (token.kind == Kind::String || token.kind == Kind::Number || token.kind == Kind::Literal) {
                 want = Want::CommaOrClose;
@@ -121,6 +129,12 @@ QString jsonProblem(QStringView text)
             ++column; // a character outside the BMP counts once
         }
     }
+    if (fault->reason.isEmpty()) {
+        return QStringLiteral("JSON com mais de %1 níveis de aninhamento na linha %2, coluna %3: \"Formatar\" não o reindenta")
+            .arg(deepestFormattedNesting)
+            .arg(line)
+            .arg(column);
+    }
     return QStringLiteral("JSON inválido na linha %1, coluna %2: %3").arg(line).arg(column).arg(fault->reason);
 }
 
@@ -129,12 +143,14 @@ QString formatJson(const QString &text)
     if (!looksLikeJson(text) || firstFault(text))
         return text;
 
+    // Nesting is bounded (firstFault), so every token adds at most one line break and its
+    // indentation: the output stays within a constant factor of the input.
     QString out;
     out.reserve(text.size() + text.size() / 2);
     int depth = 0;
     const auto breakLine = [&] {
         out.append(u'\n');
-        out.append(QString(2 * depth, u' '));
+        out.resize(out.size() + 2 * depth, u' ');
     };
     qsizetype pos = 0;
     for (;;) {
@@ -174,6 +190,30 @@ QString formatJson(const QString &text)
             break;
         }
     }
+}
+
+QString largeJsonNote(qsizetype size, LargeJsonUse use)
+{
+    const QLocale locale;
+    const QString total = locale.toString(size);
+    const QString limit = locale.toString(longestLaidOutJson);
+    if (use == LargeJsonUse::Show) {
+        return QStringLiteral("Texto de %1 caracteres: mostrando os primeiros %2, sem cores. \"Copiar\" copia o texto inteiro.")
+            .arg(total, limit);
+    }
+    return QStringLiteral("Texto de %1 caracteres, grande demais para editar aqui (até %2). Ele é salvo como está; "
+                          "\"Limpar\" o apaga.")
+        .arg(total, limit);
+}
+
+QString JsonText::shownPart(const QString &text) const
+{
+    if (!isLarge(text))
+        return text;
+    qsizetype end = longestLaidOutJson;
+    if (text[end - 1].isHighSurrogate())
+        --end;
+    return text.left(end);
 }
 
 bool JsonText::formatIn(QQuickTextDocument *document, const QString &text) const
