@@ -75,13 +75,17 @@ MockPreference MockPreference::fromHeaders(std::string_view prefer, std::string_
                 ++i;
             value = prefer.substr(valueStart, i - valueStart);
         }
-        if (equalsIgnoringCase(key, "code"))
+        if (equalsIgnoringCase(key, "code")) {
             preference.code = codeOf(value);
+            preference.codeText = value;
+        }
         else if (equalsIgnoringCase(key, "example"))
             preference.example = std::move(value);
     }
-    if (!trimmed(responseCode).empty())
+    if (!trimmed(responseCode).empty()) {
         preference.code = codeOf(responseCode);
+        preference.codeText = std::string(trimmed(responseCode));
+    }
     if (!trimmed(responseName).empty())
         preference.example = std::string(trimmed(responseName));
     return preference;

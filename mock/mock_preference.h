@@ -14,6 +14,7 @@ struct MockPreference
     // A code that does not read as a number is kept as -1: it names no example, and the client
     // is told which exist rather than getting the default one.
     std::optional<int> code;
+    std::string codeText; // the code as written, for telling the client what it asked
     std::optional<std::string> example;
 
     bool isEmpty() const { return !code && !example; }

@@ -406,7 +406,7 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
             asked = "o nome " + inQuotes(*preference.example);
         if (preference.code)
             asked += (asked.empty() ? "" : " e ") + std::string("o status ") +
-                     (*preference.code >= 0 ? std::to_string(*preference.code) : std::string("pedido"));
+                     (*preference.code >= 0 ? std::to_string(*preference.code) : inQuotes(preference.codeText));
         Json body = Json::object();
         body["erro"] = "Nenhum exemplo do contrato " + inQuotes(route.contractName) + " tem " + asked + ".";
         Json existing = Json::array();
