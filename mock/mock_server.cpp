@@ -3,13 +3,15 @@
 #include "mock/mock_http_engine.h"
 #include "mock/mock_route_table.h"
 
+#include <QFutureWatcher>
 #include <QHostAddress>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace vek::mock {
 
 MockServer::MockServer(QObject *parent) : QObject(parent)
 {
-    m_engine = std::make_unique<MockHttpEngine>([this](MockLogEntry &&entry) {
+    m_engine = std::make_shared<MockHttpEngine>([this](MockLogEntry &&entry) {
         bool wasEmpty;
         {
             std::lock_guard lock(m_queue.mutex);
@@ -86,7 +88,23 @@ void MockServer::setScope(const QList<Contract> &contracts, const QList<Contract
 
 void MockServer::rebuildTable()
 {
-    m_engine->replaceTable(std::make_shared<const MockRouteTable>(m_contracts, m_examples, m_graphqlPath));
+    const quint64 generation = ++m_generation;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (watcher->result() && generation == m_generation)
+            emit scopeServed();
+    });
+    watcher->setFuture(QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
+                                          examples = m_examples, graphqlPath = m_graphqlPath] {
+        auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+        std::lock_guard lock(builds->mutex);
+        if (generation < builds->served)
+            return false;
+        engine->replaceTable(std::move(table));
+        builds->served = generation;
+        return true;
+    }));
 }
 
 bool MockServer::isRunning() const

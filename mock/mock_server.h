@@ -51,10 +51,12 @@ public:
     bool start(const MockServerOptions &options = {});
     void stop();
 
-    // Replaces what is served: the next request sees the new contracts, without a restart; a
-    // request being answered finishes with the old ones. Examples whose contract is not among
-    // the contracts are ignored. The table is built on the calling thread (about 25 ms for
-    // 10,000 contracts, bench/mock_bench) and swapped in without a lock the servers wait on.
+    // Replaces what is served, without a restart. The route table is built on the thread pool
+    // (tens of milliseconds for 10,000 contracts, bench/mock_bench) and swapped in atomically;
+    // scopeServed() says when: from then on every request gets the new contracts, while a
+    // request already being answered finishes with the old ones. When scopes follow each other
+    // quickly, only the newest is served. Examples whose contract is not among the contracts are
+    // ignored.
     void setScope(const QList<Contract> &contracts, const QList<ContractExample> &examples);
 
     bool isRunning() const;
@@ -68,6 +70,8 @@ public:
 
 signals:
     void runningChanged();
+    // The scope last given to setScope is the one being served.
+    void scopeServed();
     void errorTextChanged();
     // New entries, oldest first, delivered on this object's thread a batch at a time.
     void logged(const QList<MockLogEntry> &entries);
@@ -85,8 +89,19 @@ private:
     void rebuildTable();
     void setErrorText(const QString &text);
 
+    // Which build of the route table is being served, shared with the builds on the thread pool:
+    // a build that finishes after a newer one was swapped in is thrown away.
+    struct Builds
+    {
+        std::mutex mutex;
+        quint64 served = 0;
+    };
+
     LogQueue m_queue;
-    std::unique_ptr<MockHttpEngine> m_engine; // after the queue: stopped before the queue goes
+    // After the queue: stopped before the queue goes. Shared with builds still running.
+    std::shared_ptr<MockHttpEngine> m_engine;
+    std::shared_ptr<Builds> m_builds = std::make_shared<Builds>();
+    quint64 m_generation = 0;
     QString m_host;
     QString m_graphqlPath = QStringLiteral("/graphql");
     QList<Contract> m_contracts;

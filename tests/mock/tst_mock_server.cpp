@@ -100,6 +100,14 @@ class TstMockServer : public QObject
 private:
     std::unique_ptr<MockServer> m_server;
 
+    // Gives the server a scope and waits until it is the one served.
+    bool serve(const QList<Contract> &contracts, const QList<ContractExample> &examples)
+    {
+        QSignalSpy served(m_server.get(), &MockServer::scopeServed);
+        m_server->setScope(contracts, examples);
+        return served.wait(10000);
+    }
+
     std::optional<Reply> ask(const QByteArray &request)
     {
         HttpExchange exchange;
@@ -112,7 +120,7 @@ private slots:
     void init()
     {
         m_server = std::make_unique<MockServer>();
-        m_server->setScope(fixtureContracts(), fixtureExamples());
+        QVERIFY(serve(fixtureContracts(), fixtureExamples()));
         MockServerOptions options;
         options.port = 0;
         QVERIFY2(m_server->start(options), qPrintable(m_server->errorText()));
@@ -313,7 +321,7 @@ private slots:
         QList<ContractExample> examples = fixtureExamples();
         examples[1].responseExample = QStringLiteral(R"({"id": 1, "nome": "Chá"})");
         examples[1].statusCode = 202;
-        m_server->setScope(fixtureContracts(), examples);
+        QVERIFY(serve(fixtureContracts(), examples));
         std::optional<Reply> edited = exchange.ask(HttpExchange::request("GET", "/pedidos/1"));
         QVERIFY(edited);
         QCOMPARE(edited->status, 202);
@@ -322,13 +330,24 @@ private slots:
         // A deletion: the contract's route is gone, and the duplicate behind it now answers.
         QList<Contract> contracts = fixtureContracts();
         contracts.removeFirst();
-        m_server->setScope(contracts, examples);
+        QVERIFY(serve(contracts, examples));
         std::optional<Reply> deleted = exchange.ask(HttpExchange::request("GET", "/pedidos/1"));
         QVERIFY(deleted);
         QCOMPARE(deleted->body, QByteArray("nunca servido"));
 
+        // Scopes one after another, faster than they are built: the newest is served.
+        for (const char *name : {"Primeiro", "Segundo"}) {
+            examples[1].responseExample = QString::fromUtf8(name);
+            m_server->setScope(fixtureContracts(), examples);
+        }
+        examples[1].responseExample = QStringLiteral("Terceiro");
+        QVERIFY(serve(fixtureContracts(), examples));
+        std::optional<Reply> newest = exchange.ask(HttpExchange::request("GET", "/pedidos/1"));
+        QVERIFY(newest);
+        QCOMPARE(newest->body, QByteArray("Terceiro"));
+
         // A reload with nothing in it.
-        m_server->setScope({}, {});
+        QVERIFY(serve({}, {}));
         std::optional<Reply> empty = exchange.ask(HttpExchange::request("GET", "/pedidos/recentes"));
         QVERIFY(empty);
         QCOMPARE(empty->status, 404);
@@ -534,6 +553,23 @@ private slots:
         QVERIFY(!second.start(options));
         QCOMPARE(second.errorText(), QStringLiteral("A porta %1 está em uso.").arg(taken.serverPort()));
         QVERIFY(!second.isRunning());
+    }
+
+    void graphqlPathIsChangeable()
+    {
+        MockServerOptions options;
+        options.port = 0;
+        options.graphqlPath = QStringLiteral("api/gql");
+        QSignalSpy served(m_server.get(), &MockServer::scopeServed);
+        QVERIFY(m_server->start(options));
+        QVERIFY(served.wait(10000));
+        const QByteArray body = graphqlBody({{"operationName", "buscarCliente"}});
+        std::optional<Reply> moved = ask(HttpExchange::request("POST", "/api/gql", {}, body));
+        QVERIFY(moved);
+        QCOMPARE(moved->status, 200);
+        std::optional<Reply> old = ask(HttpExchange::request("POST", "/graphql", {}, body));
+        QVERIFY(old);
+        QCOMPARE(old->status, 404);
     }
 
     void stopClosesThePort()
