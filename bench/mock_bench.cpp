@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -64,13 +64,15 @@ WrkFigures runWrk(const QString &url, const QString &script, int clients, int du
     auto p50 = QRegularExpression(QStringLiteral(R"(\n\s+50%\s+([\d.]+)(us|ms|s)\b)")).match(output);
     auto p99 = QRegularExpression(QStringLiteral(R"(\n\s+99%\s+([\d.]+)(us|ms|s)\b)")).match(output);
     if (!rate.hasMatch() || !p50.hasMatch() || !p99.hasMatch()) {
-        std::printf("wrk gave no figures:\n%s%s\n", qPrintable(output), wrk.readAllStandardError().constData());
+        std::printf("wrk gave no figures:\n%s%s\n", qPrintable(output),
+                    wrk.readAllStandardError().constData());
         return figures;
     }
     figures.requestsPerSecond = rate.captured(1).toDouble();
     figures.p50Ms = milliseconds(p50.captured(1), p50.captured(2));
     figures.p99Ms = milliseconds(p99.captured(1), p99.captured(2));
-    figures.ok = !output.contains(QLatin1String("Non-2xx")) && !output.contains(QLatin1String("Socket errors"));
+    figures.ok =
+        !output.contains(QLatin1String("Non-2xx")) && !output.contains(QLatin1String("Socket errors"));
     if (!figures.ok)
         std::printf("wrk saw failures:\n%s\n", qPrintable(output));
     return figures;
@@ -78,8 +80,9 @@ WrkFigures runWrk(const QString &url, const QString &script, int clients, int du
 
 void print(const char *who, int count, int clients, const WrkFigures &figures)
 {
-    std::printf("%s, %d contracts, %d clients: %.0f requests/s, p50 %.3f ms, p99 %.3f ms%s\n", who, count, clients,
-                figures.requestsPerSecond, figures.p50Ms, figures.p99Ms, figures.ok ? "" : " (with failures)");
+    std::printf("%s, %d contracts, %d clients: %.0f requests/s, p50 %.3f ms, p99 %.3f ms%s\n", who, count,
+                clients, figures.requestsPerSecond, figures.p50Ms, figures.p99Ms,
+                figures.ok ? "" : " (with failures)");
 }
 
 double residentMB()
@@ -111,7 +114,8 @@ int runMock(int count, const QString &script)
         return 1;
     }
     qsizetype logged = 0;
-    QObject::connect(&server, &mock::MockServer::logged, [&](const auto &entries) { logged += entries.size(); });
+    QObject::connect(&server, &mock::MockServer::logged,
+                     [&](const auto &entries) { logged += entries.size(); });
 
     runWrk(server.url(), script, fewClients, 2); // warm-up
     const WrkFigures few = runWrk(server.url(), script, fewClients, seconds);
@@ -132,18 +136,20 @@ int runMock(int count, const QString &script)
     }
     server.stop();
 
-    std::printf("scope of %d contracts replaced: the calling thread held %.3f ms, served after %.1f ms (medians)\n",
-                count, bench::median(held), bench::median(untilServed));
+    std::printf(
+        "scope of %d contracts replaced: the calling thread held %.3f ms, served after %.1f ms (medians)\n",
+        count, bench::median(held), bench::median(untilServed));
     print("mock", count, fewClients, few);
     print("mock", count, manyClients, many);
-    std::printf("resident memory: %.1f MB with the scope's records, %.1f MB serving (+%.1f MB); %lld log entries "
-                "reached the event loop\n",
-                before, after, after - before, static_cast<long long>(logged));
+    std::printf(
+        "resident memory: %.1f MB with the scope's records, %.1f MB serving (+%.1f MB); %lld log entries "
+        "reached the event loop\n",
+        before, after, after - before, static_cast<long long>(logged));
     const QByteArray label = QByteArray::number(count);
     bench::verdict(("mock p99, " + label + " contracts, 4 clients").constData(), few.p99Ms, " ms", 2.0);
     bench::figure(("mock p50, " + label + " contracts, 4 clients").constData(), few.p50Ms, " ms");
-    bench::figure(("mock throughput, " + label + " contracts, 64 clients").constData(), many.requestsPerSecond,
-                  " /s");
+    bench::figure(("mock throughput, " + label + " contracts, 64 clients").constData(),
+                  many.requestsPerSecond, " /s");
     bench::verdict(("mock memory serving " + label + " contracts").constData(), after - before, " MB", 20.0);
     bench::figure(("mock scope replaced to served, " + label + " contracts").constData(),
                   bench::median(untilServed), " ms");
@@ -173,8 +179,8 @@ int runPeer(const QString &openapiPath, int count, const QString &script)
     QProcess peer;
     peer.setStandardOutputFile(QProcess::nullDevice());
     peer.setStandardErrorFile(QProcess::nullDevice());
-    peer.start(prism, {QStringLiteral("mock"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
-                       QString::number(port), openapiPath});
+    peer.start(prism, {QStringLiteral("mock"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                       QStringLiteral("-p"), QString::number(port), openapiPath});
     bool up = false;
     for (int i = 0; i < 600 && !up && peer.state() != QProcess::NotRunning; ++i) {
         QTcpSocket socket;
@@ -220,7 +226,8 @@ int main(int argc, char *argv[])
         int failed = 0;
         for (int count : {1000, 10000}) {
             std::fflush(stdout);
-            failed |= QProcess::execute(app.applicationFilePath(), {QStringLiteral("--size"), QString::number(count)});
+            failed |= QProcess::execute(app.applicationFilePath(),
+                                        {QStringLiteral("--size"), QString::number(count)});
         }
         return failed ? 1 : 0;
     }

@@ -17,23 +17,26 @@ MockScope makeMockScope(int count)
             contract.kind = ContractKind::Graphql;
             contract.pathOrOperation = QStringLiteral("operacao%1").arg(i);
         } else {
-            contract.pathOrOperation = QStringLiteral("GET /servico%1/recurso%2/{id}").arg(i / 50).arg(i % 50);
+            contract.pathOrOperation =
+                QStringLiteral("GET /servico%1/recurso%2/{id}").arg(i / 50).arg(i % 50);
         }
         scope.contracts.append(contract);
-        scope.examples.append(ContractExample{.id = id + QStringLiteral("-404"),
-                                              .contractId = id,
-                                              .name = QStringLiteral("Inexistente"),
-                                              .responseExample = QStringLiteral(R"({"erro":"não encontrado"})"),
-                                              .statusCode = 404});
+        scope.examples.append(
+            ContractExample{.id = id + QStringLiteral("-404"),
+                            .contractId = id,
+                            .name = QStringLiteral("Inexistente"),
+                            .responseExample = QStringLiteral(R"({"erro":"não encontrado"})"),
+                            .statusCode = 404});
         scope.examples.append(ContractExample{
             .id = id + QStringLiteral("-200"),
             .contractId = id,
             .name = QStringLiteral("Encontrado"),
-            .responseExample = QStringLiteral(R"({"id":%1,"nome":"Recurso %1","descricao":"Um recurso de )"
-                                              R"(exemplo com texto bastante para parecer uma resposta real",)"
-                                              R"("ativo":true,"criadoEm":"2026-12-16T10:00:00Z","itens":)"
-                                              R"([{"sku":"A-1","quantidade":2},{"sku":"B-2","quantidade":1}]})")
-                                   .arg(i),
+            .responseExample =
+                QStringLiteral(R"({"id":%1,"nome":"Recurso %1","descricao":"Um recurso de )"
+                               R"(exemplo com texto bastante para parecer uma resposta real",)"
+                               R"("ativo":true,"criadoEm":"2026-12-16T10:00:00Z","itens":)"
+                               R"([{"sku":"A-1","quantidade":2},{"sku":"B-2","quantidade":1}]})")
+                    .arg(i),
             .statusCode = 200});
     }
     return scope;

@@ -223,8 +223,7 @@ struct MockHttpEngine::Running
             const std::atomic<std::shared_ptr<const MockRouteTable>> *table)
         : serving{settings, sink, table}, context(std::max(1, settings.threads)),
           acceptor(net::make_strand(context)), retry(acceptor.get_executor())
-    {
-    }
+    {}
 
     void accept()
     {
@@ -254,8 +253,7 @@ struct MockHttpEngine::Running
 MockHttpEngine::MockHttpEngine(LogSink sink)
     : m_sink(std::move(sink)),
       m_table(std::make_shared<const MockRouteTable>(QList<Contract>(), QList<ContractExample>()))
-{
-}
+{}
 
 MockHttpEngine::~MockHttpEngine()
 {
@@ -268,8 +266,8 @@ std::string MockHttpEngine::start(const Settings &settings)
     beast::error_code error;
     net::ip::address address = net::ip::make_address(settings.host, error);
     if (error || !address.is_loopback())
-        return "O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em " + settings.host +
-               ".";
+        return "O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em " +
+               settings.host + ".";
     auto running = std::make_unique<Running>(settings, &m_sink, &m_table);
     tcp::acceptor &acceptor = running->acceptor;
     unsigned port = settings.port;

@@ -78,8 +78,7 @@ MockPreference MockPreference::fromHeaders(std::string_view prefer, std::string_
         if (equalsIgnoringCase(key, "code")) {
             preference.code = codeOf(value);
             preference.codeText = value;
-        }
-        else if (equalsIgnoringCase(key, "example"))
+        } else if (equalsIgnoringCase(key, "example"))
             preference.example = std::move(value);
     }
     if (!trimmed(responseCode).empty()) {

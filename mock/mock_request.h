@@ -12,8 +12,8 @@ struct MockRequest
     std::string_view target; // path and query string, as sent
     std::string_view body;
     std::string_view prefer;
-    std::string_view responseCode; // x-mock-response-code
-    std::string_view responseName; // x-mock-response-name
+    std::string_view responseCode;       // x-mock-response-code
+    std::string_view responseName;       // x-mock-response-name
     std::string_view corsRequestMethod;  // Access-Control-Request-Method
     std::string_view corsRequestHeaders; // Access-Control-Request-Headers
 };

@@ -53,7 +53,8 @@ std::string percentDecoded(std::string_view text)
     std::string decoded;
     decoded.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
+            hexValue(text[i + 2]) >= 0) {
             decoded += char(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
             i += 2;
         } else {
@@ -96,9 +97,8 @@ bool readRestRoute(std::string_view text, std::string &method, std::string_view 
     while (space < text.size() && !isSpace(text[space]))
         ++space;
     std::string_view word = text.substr(0, space);
-    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) {
-            return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-        }))
+    if (word.empty() || !std::all_of(word.begin(), word.end(),
+                                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
         return false;
     path = withoutQuery(trimmed(text.substr(space)));
     if (path.empty() || path.front() != '/' ||
@@ -203,8 +203,8 @@ size_t editDistance(std::string_view a, std::string_view b)
     for (size_t i = 1; i <= a.size(); ++i) {
         current[0] = i;
         for (size_t j = 1; j <= b.size(); ++j)
-            current[j] = std::min({previous[j] + 1, current[j - 1] + 1,
-                                   previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            current[j] = std::min(
+                {previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
         std::swap(previous, current);
     }
     return previous[b.size()];
@@ -270,12 +270,12 @@ MockRouteTable::MockRouteTable(const QList<Contract> &contracts, const QList<Con
             for (const ContractExample *example : found->second) {
                 std::string body = example->responseExample.value_or(QString()).toStdString();
                 bool isJson = Json::accept(body);
-                route.examples.push_back({.name = example->name.toStdString(),
-                                          .status = example->statusCode ? int(std::clamp<qint64>(
-                                                                              *example->statusCode, -1, 1000))
-                                                                        : 200,
-                                          .body = std::move(body),
-                                          .isJson = isJson});
+                route.examples.push_back(
+                    {.name = example->name.toStdString(),
+                     .status =
+                         example->statusCode ? int(std::clamp<qint64>(*example->statusCode, -1, 1000)) : 200,
+                     .body = std::move(body),
+                     .isJson = isJson});
             }
         }
         m_routes.push_back(std::move(route));
@@ -355,10 +355,11 @@ MockAnswer MockRouteTable::answer(const MockRequest &request) const
         MockAnswer preflight;
         preflight.status = 204;
         addCors(preflight);
-        preflight.headers.emplace_back("Access-Control-Allow-Methods", "GET, POST, PUT, PATCH, DELETE, HEAD, OPTIONS");
-        preflight.headers.emplace_back("Access-Control-Allow-Headers", request.corsRequestHeaders.empty()
-                                                                           ? std::string("*")
-                                                                           : std::string(request.corsRequestHeaders));
+        preflight.headers.emplace_back("Access-Control-Allow-Methods",
+                                       "GET, POST, PUT, PATCH, DELETE, HEAD, OPTIONS");
+        preflight.headers.emplace_back(
+            "Access-Control-Allow-Headers",
+            request.corsRequestHeaders.empty() ? std::string("*") : std::string(request.corsRequestHeaders));
         preflight.headers.emplace_back("Access-Control-Max-Age", "600");
         return preflight;
     }
@@ -386,8 +387,8 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
         answer.contractName = route.contractName;
         return answer;
     }
-    MockPreference preference = MockPreference::fromHeaders(request.prefer, request.responseCode,
-                                                             request.responseName);
+    MockPreference preference =
+        MockPreference::fromHeaders(request.prefer, request.responseCode, request.responseName);
     const Example *chosen = nullptr;
     for (const Example &example : route.examples) {
         bool fits = preference.isEmpty() ? example.status >= 200 && example.status < 300
@@ -405,8 +406,9 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
         if (preference.example)
             asked = "o nome " + inQuotes(*preference.example);
         if (preference.code)
-            asked += (asked.empty() ? "" : " e ") + std::string("o status ") +
-                     (*preference.code >= 0 ? std::to_string(*preference.code) : inQuotes(preference.codeText));
+            asked +=
+                (asked.empty() ? "" : " e ") + std::string("o status ") +
+                (*preference.code >= 0 ? std::to_string(*preference.code) : inQuotes(preference.codeText));
         Json body = Json::object();
         body["erro"] = "Nenhum exemplo do contrato " + inQuotes(route.contractName) + " tem " + asked + ".";
         Json existing = Json::array();
@@ -423,8 +425,8 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
     }
     if (chosen->status < 200 || chosen->status > 599) {
         Json body = Json::object();
-        body["erro"] = "O exemplo " + inQuotes(chosen->name) + " tem o status " + std::to_string(chosen->status) +
-                       ", que não se pode responder.";
+        body["erro"] = "O exemplo " + inQuotes(chosen->name) + " tem o status " +
+                       std::to_string(chosen->status) + ", que não se pode responder.";
         MockAnswer answer = jsonAnswer(500, body);
         answer.contractName = route.contractName;
         answer.exampleName = chosen->name;
@@ -435,7 +437,8 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
     // 204 and 304 carry no body, whatever the example holds.
     if (answer.status != 204 && answer.status != 304)
         answer.body = chosen->body;
-    answer.headers.emplace_back("Content-Type", chosen->isJson ? "application/json" : "text/plain; charset=utf-8");
+    answer.headers.emplace_back("Content-Type",
+                                chosen->isJson ? "application/json" : "text/plain; charset=utf-8");
     addCors(answer);
     answer.contractName = route.contractName;
     answer.exampleName = chosen->name;

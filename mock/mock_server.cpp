@@ -44,16 +44,18 @@ bool MockServer::start(const MockServerOptions &options)
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
     if (!address.setAddress(host) || !address.isLoopback()) {
-        setErrorText(QStringLiteral("O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em %1.")
-                         .arg(options.host));
+        setErrorText(
+            QStringLiteral("O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em %1.")
+                .arg(options.host));
         if (wasRunning)
             emit runningChanged();
         return false;
     }
     m_host = address.toString();
     if (options.graphqlPath != m_graphqlPath) {
-        m_graphqlPath = options.graphqlPath.startsWith(QLatin1Char('/')) ? options.graphqlPath
-                                                                           : QLatin1Char('/') + options.graphqlPath;
+        m_graphqlPath = options.graphqlPath.startsWith(QLatin1Char('/'))
+                            ? options.graphqlPath
+                            : QLatin1Char('/') + options.graphqlPath;
         rebuildTable();
     }
     MockHttpEngine::Settings settings{
@@ -95,16 +97,17 @@ void MockServer::rebuildTable()
         if (watcher->result() && generation == m_generation)
             emit scopeServed();
     });
-    watcher->setFuture(QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
-                                          examples = m_examples, graphqlPath = m_graphqlPath] {
-        auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
-        std::lock_guard lock(builds->mutex);
-        if (generation < builds->served)
-            return false;
-        engine->replaceTable(std::move(table));
-        builds->served = generation;
-        return true;
-    }));
+    watcher->setFuture(
+        QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
+                           examples = m_examples, graphqlPath = m_graphqlPath] {
+            auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+            std::lock_guard lock(builds->mutex);
+            if (generation < builds->served)
+                return false;
+            engine->replaceTable(std::move(table));
+            builds->served = generation;
+            return true;
+        }));
 }
 
 bool MockServer::isRunning() const

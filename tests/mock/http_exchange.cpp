@@ -62,8 +62,8 @@ bool HttpExchange::waitForClose()
     return m_socket.state() != QAbstractSocket::ConnectedState;
 }
 
-QByteArray HttpExchange::request(const QByteArray &method, const QByteArray &target, const QByteArray &headers,
-                                 const QByteArray &body)
+QByteArray HttpExchange::request(const QByteArray &method, const QByteArray &target,
+                                 const QByteArray &headers, const QByteArray &body)
 {
     QByteArray bytes = method + ' ' + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers;
     if (!body.isEmpty() || method == "POST")

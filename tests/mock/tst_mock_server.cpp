@@ -36,8 +36,11 @@ Contract graphql(const QString &id, const QString &name, const QString &operatio
 ContractExample example(const QString &contractId, const QString &name, std::optional<qint64> status,
                         std::optional<QString> body)
 {
-    return ContractExample{.id = contractId + name, .contractId = contractId, .name = name,
-                           .responseExample = body, .statusCode = status};
+    return ContractExample{.id = contractId + name,
+                           .contractId = contractId,
+                           .name = name,
+                           .responseExample = body,
+                           .statusCode = status};
 }
 
 QList<Contract> fixtureContracts()
@@ -153,7 +156,8 @@ private slots:
         QTest::newRow("a contract's own query string takes no part either")
             << H::request("GET", "/pedidos/9/itens") << 200 << json << QByteArray("[1, 2]");
         QTest::newRow("a :name segment, a method written in lower case")
-            << H::request("POST", "/clientes/7/pedidos", {}, "{}") << 201 << json << QByteArray(R"({"id": 2})");
+            << H::request("POST", "/clientes/7/pedidos", {}, "{}") << 201 << json
+            << QByteArray(R"({"id": 2})");
         QTest::newRow("a trailing slash is the same path")
             << H::request("GET", "/pedidos/recentes/") << 200 << json << QByteArray("[]");
         QTest::newRow("segments are compared percent-decoded")
@@ -161,7 +165,8 @@ private slots:
         QTest::newRow("a parameter takes one segment, not two")
             << H::request("GET", "/pedidos/1/2") << 404 << json << QByteArray("~GET /pedidos/{id}");
         QTest::newRow("another method on a known path")
-            << H::request("PUT", "/pedidos/42") << 404 << json << QByteArray("~Nenhum contrato responde a PUT /pedidos/42.");
+            << H::request("PUT", "/pedidos/42") << 404 << json
+            << QByteArray("~Nenhum contrato responde a PUT /pedidos/42.");
         QTest::newRow("no route: the nearest routes")
             << H::request("GET", "/pedidoz/1") << 404 << json << QByteArray("~GET /pedidos/{id}");
         QTest::newRow("a route without examples")
@@ -169,8 +174,8 @@ private slots:
             << QByteArray("~O contrato “Apagar pedido” não tem exemplos.");
 
         // The choice of example.
-        QTest::newRow("Prefer code")
-            << H::request("GET", "/pedidos/42", "Prefer: code=404\r\n") << 404 << json << missing;
+        QTest::newRow("Prefer code") << H::request("GET", "/pedidos/42", "Prefer: code=404\r\n") << 404
+                                     << json << missing;
         QTest::newRow("Prefer example, quoted with a space")
             << H::request("GET", "/pedidos/42", "Prefer: example=\"Pedido inexistente\"\r\n") << 404 << json
             << missing;
@@ -190,7 +195,8 @@ private slots:
             << missing;
         QTest::newRow("Prefer names no example: which exist")
             << H::request("GET", "/pedidos/42", "Prefer: example=Nada\r\n") << 404 << json
-            << QByteArray("~" R"({"nome":"Pedido encontrado","status":200})");
+            << QByteArray("~"
+                          R"({"nome":"Pedido encontrado","status":200})");
         QTest::newRow("Prefer a code no example has")
             << H::request("GET", "/pedidos/42", "Prefer: code=418\r\n") << 404 << json
             << QByteArray("~Nenhum exemplo do contrato “Buscar pedido” tem o status 418.");
@@ -204,25 +210,27 @@ private slots:
 
         // GraphQL.
         QTest::newRow("GraphQL by operationName")
-            << H::request("POST", "/graphql", {},
-                          graphqlBody({{"operationName", "buscarCliente"},
-                                       {"query", "query buscarCliente { cliente { id } } query outra { x }"}}))
+            << H::request(
+                   "POST", "/graphql", {},
+                   graphqlBody({{"operationName", "buscarCliente"},
+                                {"query", "query buscarCliente { cliente { id } } query outra { x }"}}))
             << 200 << json << QByteArray(R"({"data":{"cliente":{"id":"7"}}})");
         QTest::newRow("GraphQL by the operation in the document")
             << H::request("POST", "/graphql?x=1", {},
-                          graphqlBody({{"query", "# listarClientes é a única\nquery listarClientes($n: Int = 2) "
-                                                 "{ clientes(filtro: \"query x\") { id } }\nfragment F on C { id }"}}))
+                          graphqlBody({{"query",
+                                        "# listarClientes é a única\nquery listarClientes($n: Int = 2) "
+                                        "{ clientes(filtro: \"query x\") { id } }\nfragment F on C { id }"}}))
             << 200 << json << QByteArray(R"({"data":{"clientes":[]}})");
         QTest::newRow("GraphQL with Prefer")
             << H::request("POST", "/graphql", "Prefer: code=403\r\n",
                           graphqlBody({{"query", "query listarClientes { clientes { id } }"}}))
             << 403 << json << QByteArray(R"({"errors":[{"message":"negado"}]})");
         QTest::newRow("GraphQL operation names are exact")
-            << H::request("POST", "/graphql", {}, graphqlBody({{"operationName", "BuscarCliente"}})) << 404 << json
-            << QByteArray("~graphql buscarCliente");
+            << H::request("POST", "/graphql", {}, graphqlBody({{"operationName", "BuscarCliente"}})) << 404
+            << json << QByteArray("~graphql buscarCliente");
         QTest::newRow("GraphQL anonymous operation")
-            << H::request("POST", "/graphql", {}, graphqlBody({{"query", "{ clientes { id } }"}})) << 404 << json
-            << QByteArray("~Nenhum contrato responde a POST /graphql.");
+            << H::request("POST", "/graphql", {}, graphqlBody({{"query", "{ clientes { id } }"}})) << 404
+            << json << QByteArray("~Nenhum contrato responde a POST /graphql.");
         QTest::newRow("GraphQL two operations and no operationName")
             << H::request("POST", "/graphql", {},
                           graphqlBody({{"query", "query buscarCliente { a } query listarClientes { b }"}}))
@@ -230,9 +238,8 @@ private slots:
         QTest::newRow("GraphQL body that is not JSON")
             << H::request("POST", "/graphql", {}, "query buscarCliente { a }") << 404 << json
             << QByteArray("~rotasProximas");
-        QTest::newRow("GraphQL on GET")
-            << H::request("GET", "/graphql?operationName=buscarCliente") << 404 << json
-            << QByteArray("~rotasProximas");
+        QTest::newRow("GraphQL on GET") << H::request("GET", "/graphql?operationName=buscarCliente") << 404
+                                        << json << QByteArray("~rotasProximas");
 
         // CORS preflight, and what is not HTTP.
         QTest::newRow("CORS preflight")
@@ -240,8 +247,8 @@ private slots:
                           "Origin: http://localhost:3000\r\nAccess-Control-Request-Method: GET\r\n"
                           "Access-Control-Request-Headers: prefer, x-mock-response-code\r\n")
             << 204 << QByteArray() << QByteArray();
-        QTest::newRow("not HTTP")
-            << QByteArray("GET /pedidos/1 HTTZ/1.1\r\n\r\n") << 400 << json << QByteArray("~não é HTTP válido");
+        QTest::newRow("not HTTP") << QByteArray("GET /pedidos/1 HTTZ/1.1\r\n\r\n") << 400 << json
+                                  << QByteArray("~não é HTTP válido");
     }
 
     void answers()
@@ -272,7 +279,8 @@ private slots:
         QCOMPARE(nearest.size(), 3);
         QCOMPARE(nearest.at(0).toString(), QStringLiteral("GET /pedidos/{id}"));
 
-        std::optional<Reply> noExample = ask(HttpExchange::request("GET", "/pedidos/1", "Prefer: example=X\r\n"));
+        std::optional<Reply> noExample =
+            ask(HttpExchange::request("GET", "/pedidos/1", "Prefer: example=X\r\n"));
         QVERIFY(noExample);
         QJsonArray names;
         for (const QJsonValue &item : jsonOf(*noExample).value("exemplos").toArray())
@@ -282,9 +290,10 @@ private slots:
 
     void preflightAllowsTheAskedHeaders()
     {
-        std::optional<Reply> reply = ask(HttpExchange::request(
-            "OPTIONS", "/pedidos/1", "Origin: http://a\r\nAccess-Control-Request-Method: GET\r\n"
-                                     "Access-Control-Request-Headers: prefer\r\n"));
+        std::optional<Reply> reply =
+            ask(HttpExchange::request("OPTIONS", "/pedidos/1",
+                                      "Origin: http://a\r\nAccess-Control-Request-Method: GET\r\n"
+                                      "Access-Control-Request-Headers: prefer\r\n"));
         QVERIFY(reply);
         QCOMPARE(reply->headers.value("access-control-allow-headers"), QByteArray("prefer"));
         QVERIFY(reply->headers.value("access-control-allow-methods").contains("GET"));
@@ -493,7 +502,8 @@ private slots:
         QVERIFY(exchange.open(quint16(m_server->port())));
         for (int i = 0; i < 520; ++i)
             QVERIFY(exchange.ask(HttpExchange::request("GET", "/pedidos/" + QByteArray::number(i))));
-        QTRY_VERIFY(!m_server->log().isEmpty() && m_server->log().last().path == QStringLiteral("/pedidos/519"));
+        QTRY_VERIFY(!m_server->log().isEmpty() &&
+                    m_server->log().last().path == QStringLiteral("/pedidos/519"));
         QCOMPARE(m_server->log().size(), MockServer::logCapacity);
         QCOMPARE(m_server->log().first().path, QStringLiteral("/pedidos/20"));
     }
@@ -532,7 +542,8 @@ private slots:
                                       .arg(v6 ? QStringLiteral("[::1]") : QStringLiteral("127.0.0.1"))
                                       .arg(m_server->port()));
         HttpExchange exchange;
-        QVERIFY(exchange.open(quint16(m_server->port()), v6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost));
+        QVERIFY(exchange.open(quint16(m_server->port()),
+                              v6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost));
         std::optional<Reply> reply = exchange.ask(HttpExchange::request("GET", "/pedidos/recentes"));
         QVERIFY(reply);
         QCOMPARE(reply->status, 200);
