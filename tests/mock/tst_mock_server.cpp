@@ -58,6 +58,8 @@ QList<Contract> fixtureContracts()
         rest("c10", "Lugar", "GET /lugares/são paulo"), // not a path: a space inside
         rest("c11", "Cidade", "GET /cidades/São Paulo"),
         rest("c12", "Cidade exata", "GET /cidades/são"),
+        rest("c13", "Estranho", "GET /estranho"),
+        rest("c14", "Sem conteúdo", "PUT /pedidos/{id}/estado"),
         graphql("g1", "Buscar cliente", "buscarCliente"),
         graphql("g2", "Listar clientes", "query listarClientes"),
     };
@@ -77,6 +79,8 @@ QList<ContractExample> fixtureExamples()
         example("c7", "Itens", 200, "[1, 2]"),
         example("c8", "Nunca", 200, "nunca servido"),
         example("c12", "São", 200, "são"),
+        example("c13", "Status impossível", 99, "x"),
+        example("c14", "Feito", 204, R"({"ignorado": true})"),
         example("g1", "Cliente", 200, R"({"data":{"cliente":{"id":"7"}}})"),
         example("g2", "Lista", 200, R"({"data":{"clientes":[]}})"),
         example("g2", "Sem permissão", 403, R"({"errors":[{"message":"negado"}]})"),
@@ -207,6 +211,12 @@ private slots:
             << H::request("GET", "/erros") << 500 << json << QByteArray(R"({"erro":"falhou"})");
         QTest::newRow("no status and no body: 200, empty, text")
             << H::request("GET", "/vazio") << 200 << text << QByteArray();
+
+        QTest::newRow("a status no server can answer")
+            << H::request("GET", "/estranho") << 500 << json
+            << QByteArray("~O exemplo “Status impossível” tem o status 99, que não se pode responder.");
+        QTest::newRow("204 carries no body")
+            << H::request("PUT", "/pedidos/1/estado", {}, "{}") << 204 << json << QByteArray();
 
         // GraphQL.
         QTest::newRow("GraphQL by operationName")
