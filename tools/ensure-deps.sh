@@ -11,6 +11,8 @@ packages=(
   qml6-module-qttest qml6-module-qtqml
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libfyaml-dev nlohmann-json3-dev libsimdjson-dev
+  # The mock server's HTTP (mock/): Boost.Beast and Asio, header-only.
+  libboost-dev
   dbus-daemon dbus-bin dbus-x11 gnome-keyring libsecret-tools
   xvfb xauth libgl1-mesa-dri curl
   # The fuzzers (build-fuzz): clang, its libFuzzer and sanitizer runtimes (only recommended by

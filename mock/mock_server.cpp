@@ -1,0 +1,162 @@
+#include "mock/mock_server.h"
+
+#include "mock/mock_http_engine.h"
+#include "mock/mock_route_table.h"
+
+#include <QFutureWatcher>
+#include <QHostAddress>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace vek::mock {
+
+MockServer::MockServer(QObject *parent) : QObject(parent)
+{
+    m_engine = std::make_shared<MockHttpEngine>([this](MockLogEntry &&entry) {
+        bool wasEmpty;
+        {
+            std::lock_guard lock(m_queue.mutex);
+            wasEmpty = m_queue.entries.empty();
+            m_queue.entries.push_back(std::move(entry));
+            if (m_queue.entries.size() > size_t(logCapacity))
+                m_queue.entries.pop_front();
+        }
+        // One wake-up per batch: under load the UI thread takes hundreds of entries at once.
+        if (wasEmpty)
+            QMetaObject::invokeMethod(this, &MockServer::takeLog, Qt::QueuedConnection);
+    });
+}
+
+MockServer::~MockServer()
+{
+    m_engine->stop();
+}
+
+bool MockServer::start(const MockServerOptions &options)
+{
+    bool wasRunning = isRunning();
+    m_engine->stop();
+    QString host = options.host.trimmed();
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        host = QStringLiteral("127.0.0.1");
+    // Read as an address here too, so that "127.1" or a bracketed "[::1]" never reach the engine
+    // in a form it reads otherwise.
+    QHostAddress address;
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    if (!address.setAddress(host) || !address.isLoopback()) {
+        setErrorText(
+            QStringLiteral("O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em %1.")
+                .arg(options.host));
+        if (wasRunning)
+            emit runningChanged();
+        return false;
+    }
+    m_host = address.toString();
+    if (options.graphqlPath != m_graphqlPath) {
+        m_graphqlPath = options.graphqlPath.startsWith(QLatin1Char('/'))
+                            ? options.graphqlPath
+                            : QLatin1Char('/') + options.graphqlPath;
+        rebuildTable();
+    }
+    MockHttpEngine::Settings settings{
+        .host = m_host.toStdString(),
+        .port = options.port,
+        .nextFreePort = options.nextFreePort,
+        .idleTimeout = options.idleTimeout,
+        .maxConnections = options.maxConnections,
+        .threads = options.threads,
+    };
+    std::string failure = m_engine->start(settings);
+    setErrorText(QString::fromStdString(failure));
+    if (wasRunning || failure.empty())
+        emit runningChanged();
+    return failure.empty();
+}
+
+void MockServer::stop()
+{
+    if (!isRunning())
+        return;
+    m_engine->stop();
+    emit runningChanged();
+}
+
+void MockServer::setScope(const QList<Contract> &contracts, const QList<ContractExample> &examples)
+{
+    m_contracts = contracts;
+    m_examples = examples;
+    rebuildTable();
+}
+
+void MockServer::rebuildTable()
+{
+    const quint64 generation = ++m_generation;
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (watcher->result() && generation == m_generation)
+            emit scopeServed();
+    });
+    watcher->setFuture(
+        QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
+                           examples = m_examples, graphqlPath = m_graphqlPath] {
+            auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+            std::lock_guard lock(builds->mutex);
+            if (generation < builds->served)
+                return false;
+            engine->replaceTable(std::move(table));
+            builds->served = generation;
+            return true;
+        }));
+}
+
+bool MockServer::isRunning() const
+{
+    return m_engine->isRunning();
+}
+
+int MockServer::port() const
+{
+    return m_engine->port();
+}
+
+QString MockServer::url() const
+{
+    if (!isRunning())
+        return {};
+    bool v6 = m_host.contains(QLatin1Char(':'));
+    return QStringLiteral("http://%1%2%3:%4")
+        .arg(v6 ? QStringLiteral("[") : QString(), m_host, v6 ? QStringLiteral("]") : QString())
+        .arg(port());
+}
+
+void MockServer::clearLog()
+{
+    m_log.clear();
+}
+
+void MockServer::takeLog()
+{
+    std::deque<MockLogEntry> taken;
+    {
+        std::lock_guard lock(m_queue.mutex);
+        taken.swap(m_queue.entries);
+    }
+    if (taken.empty())
+        return;
+    QList<MockLogEntry> batch(std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+    m_log.append(batch);
+    if (m_log.size() > logCapacity)
+        m_log.remove(0, m_log.size() - logCapacity);
+    emit logged(batch);
+}
+
+void MockServer::setErrorText(const QString &text)
+{
+    if (text == m_errorText)
+        return;
+    m_errorText = text;
+    emit errorTextChanged();
+}
+
+} // namespace vek::mock
