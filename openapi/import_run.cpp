@@ -125,10 +125,12 @@ QCoro::Task<ImportSummary> ImportRun::run()
     std::shared_ptr<State> state = m_state;
     const VekClient client = m_client;
     state->summary.contractsTotal = int(plan->creations.size() + plan->updates.size());
-    co_await runParallel(
-        state->summary.contractsTotal, maxRequestsInFlight,
-        [client, plan, state](qsizetype index) { return sendOne(client, plan, state, index); },
-        [state] { return state->cancelled; });
+    // Named, not temporaries of the co_await expression: g++ 12 mishandles those.
+    std::function<QCoro::Task<>(qsizetype)> job = [client, plan, state](qsizetype index) {
+        return sendOne(client, plan, state, index);
+    };
+    std::function<bool()> stop = [state] { return state->cancelled; };
+    co_await runParallel(state->summary.contractsTotal, maxRequestsInFlight, std::move(job), std::move(stop));
     state->summary.cancelled =
         state->interrupted || (state->cancelled && state->summary.contractsDone < state->summary.contractsTotal);
     co_return state->summary;

@@ -15,8 +15,9 @@ namespace {
 
 QCoro::Task<> fetchExamples(VekClient client, std::shared_ptr<ScopeContracts> scope, qsizetype index)
 {
-    ContractWithExamples &entry = scope->contracts[index];
-    entry.examples = co_await client.getExamples(entry.contract.id);
+    const QString id = scope->contracts.at(index).contract.id;
+    QList<ContractExample> examples = co_await client.getExamples(id);
+    scope->contracts[index].examples = std::move(examples);
 }
 
 } // namespace
@@ -30,8 +31,11 @@ QCoro::Task<ScopeContracts> ScopeContracts::fetch(VekClient client, std::optiona
     const QList<Contract> contracts = co_await client.getContracts(projectId, !projectId.has_value());
     for (const Contract &contract : contracts)
         scope->contracts.append(ContractWithExamples{contract, {}});
-    co_await runParallel(scope->contracts.size(), maxRequestsInFlight,
-                         [client, scope](qsizetype index) { return fetchExamples(client, scope, index); });
+    // Named, not a temporary of the co_await expression: g++ 12 mishandles those.
+    std::function<QCoro::Task<>(qsizetype)> job = [client, scope](qsizetype index) {
+        return fetchExamples(client, scope, index);
+    };
+    co_await runParallel(scope->contracts.size(), maxRequestsInFlight, std::move(job));
     co_return std::move(*scope);
 }
 
