@@ -37,6 +37,24 @@ inline bool isResponseStatus(qint64 status)
     return status >= 100 && status <= 599;
 }
 
+// Room for n members, taken before filling an object: ordered_json's members are pairs with a
+// const key, which its vector copies (whole subtrees) rather than moves when it grows.
+inline void reserveMembers(nlohmann::ordered_json &object, size_t count)
+{
+    if (!object.is_object())
+        object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t &>().reserve(count);
+}
+
+// Adds a member to a JSON object without looking for the key first: the caller knows it is new.
+// ordered_json looks keys up one by one, which makes filling an object of n members cost n².
+inline void appendMember(nlohmann::ordered_json &object, std::string key, nlohmann::ordered_json value)
+{
+    if (!object.is_object())
+        object = nlohmann::ordered_json::object();
+    object.get_ref<nlohmann::ordered_json::object_t &>().emplace_back(std::move(key), std::move(value));
+}
+
 // The text an example's value stands for: a string as it is, anything else as compact JSON.
 inline std::string bodyText(const nlohmann::ordered_json &value)
 {

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <map>
+#include <simdjson.h>
 #include <set>
 
 namespace vek::openapi {
@@ -100,6 +101,68 @@ bool jsonNestsDeeperThan(QByteArrayView bytes, int limit)
         }
     }
     return false;
+}
+
+Json fromSimdjson(simdjson::dom::element element)
+{
+    switch (element.type()) {
+    case simdjson::dom::element_type::OBJECT: {
+        Json object = Json::object();
+        simdjson::dom::object fields;
+        if (element.get(fields) == simdjson::SUCCESS) {
+            reserveMembers(object, fields.size());
+            for (const simdjson::dom::key_value_pair field : fields)
+                appendMember(object, std::string(field.key), fromSimdjson(field.value));
+        }
+        return object;
+    }
+    case simdjson::dom::element_type::ARRAY: {
+        Json array = Json::array();
+        simdjson::dom::array items;
+        if (element.get(items) == simdjson::SUCCESS) {
+            array.get_ref<Json::array_t &>().reserve(items.size());
+            for (const simdjson::dom::element item : items)
+                array.push_back(fromSimdjson(item));
+        }
+        return array;
+    }
+    case simdjson::dom::element_type::STRING: {
+        std::string_view text;
+        return element.get(text) == simdjson::SUCCESS ? Json(std::string(text)) : Json();
+    }
+    case simdjson::dom::element_type::INT64: {
+        int64_t value = 0;
+        return element.get(value) == simdjson::SUCCESS ? Json(value) : Json();
+    }
+    case simdjson::dom::element_type::UINT64: {
+        uint64_t value = 0;
+        return element.get(value) == simdjson::SUCCESS ? Json(value) : Json();
+    }
+    case simdjson::dom::element_type::DOUBLE: {
+        double value = 0;
+        return element.get(value) == simdjson::SUCCESS ? Json(value) : Json();
+    }
+    case simdjson::dom::element_type::BOOL: {
+        bool value = false;
+        return element.get(value) == simdjson::SUCCESS ? Json(value) : Json();
+    }
+    case simdjson::dom::element_type::NULL_VALUE:
+        break;
+    }
+    return nullptr;
+}
+
+// A JSON text as a tree in its member order, or none when it is not JSON. simdjson reads it, and
+// the tree is filled member after member: the JSON library's own reader looks every key up in
+// the object it fills. Nesting was checked before (jsonNestsDeeperThan), so the recursion is
+// bounded. A key given twice keeps both; lookups then find the first.
+std::optional<Json> jsonTree(QByteArrayView bytes)
+{
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.data(), size_t(bytes.size()), true).get(root) != simdjson::SUCCESS)
+        return std::nullopt;
+    return fromSimdjson(root);
 }
 
 // The document's value for a local JSON pointer ("#/components/schemas/Item"), or null.
@@ -631,9 +694,7 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::read(QByteArrayView bytes)
     if (first < bytes.size() && bytes[first] == '{') {
         if (jsonNestsDeeperThan(bytes, maxDepth))
             return failed(QStringLiteral("O documento aninha mais de %1 níveis").arg(maxDepth));
-        Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
-        if (!parsed.is_discarded())
-            root = std::move(parsed);
+        root = jsonTree(bytes);
     }
     if (!root) {
         // Not JSON: YAML, of which JSON is a subset (a flow mapping may look like broken JSON).

@@ -305,11 +305,12 @@ ExportedDocument OpenapiExporter::exportDocument(const ScopeContracts &scope, Do
     info[vekProjectId] = text(scope.projectId);
     document["info"] = std::move(info);
     Json pathsJson = Json::object();
+    reserveMembers(pathsJson, paths.size());
     for (auto &[path, methods] : paths) {
         Json item = Json::object();
         for (auto &[place, op] : methods)
             item[httpMethods().at(place).toStdString()] = std::move(op);
-        pathsJson[path] = std::move(item);
+        appendMember(pathsJson, path, std::move(item));
     }
     document["paths"] = std::move(pathsJson);
     if (!listed.empty())

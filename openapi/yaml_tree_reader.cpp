@@ -1,9 +1,13 @@
 #include "openapi/yaml_tree_reader.h"
 
+#include "openapi/document_terms.h"
+
 #include <libfyaml.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_set>
 
 namespace vek::openapi {
 
@@ -142,6 +146,7 @@ struct Walk
             return scalar(node, out);
         case FYNT_SEQUENCE: {
             out = Json::array();
+            out.get_ref<Json::array_t &>().reserve(size_t(std::max(0, fy_node_sequence_item_count(node))));
             void *iter = nullptr;
             while (fy_node *item = fy_node_sequence_iterate(node, &iter)) {
                 Json value;
@@ -153,6 +158,8 @@ struct Walk
         }
         case FYNT_MAPPING: {
             out = Json::object();
+            reserveMembers(out, size_t(std::max(0, fy_node_mapping_item_count(node))));
+            std::unordered_set<std::string> keys; // ordered_json would look each key up one by one
             void *iter = nullptr;
             while (fy_node_pair *pair = fy_node_mapping_iterate(node, &iter)) {
                 Json key;
@@ -163,12 +170,12 @@ struct Walk
                 std::string name = key.is_string() ? key.get<std::string>() : key.dump();
                 // Keys that read alike as text ("200" and 200) are one key to JSON: refused like
                 // any duplicate key.
-                if (out.contains(name))
+                if (!keys.insert(name).second)
                     return fail(QStringLiteral("O documento repete a chave \"%1\"").arg(QString::fromStdString(name).left(80)));
                 Json value;
                 if (!this->node(fy_node_pair_value(pair), depth + 1, value))
                     return false;
-                out[std::move(name)] = std::move(value);
+                appendMember(out, std::move(name), std::move(value));
             }
             return true;
         }
@@ -200,7 +207,7 @@ std::optional<Json> YamlTreeReader::read(QByteArrayView bytes, QString *failure,
     // Never FYPCF_RESOLVE_DOCUMENT (aliases are followed by the walk, under the budget) and
     // never FYPCF_DISABLE_MMAP_OPT.
     fy_parse_cfg config{};
-    config.flags = fy_parse_cfg_flags(FYPCF_QUIET | FYPCF_COLLECT_DIAG);
+    config.flags = fy_parse_cfg_flags(FYPCF_QUIET | FYPCF_COLLECT_DIAG | FYPCF_ALLOW_DUPLICATE_KEYS);
     config.diag = diag.get();
     const std::unique_ptr<fy_parser, ParserDeleter> parser(fy_parser_create(&config));
     if (!parser || fy_parser_set_string(parser.get(), bytes.data(), size_t(bytes.size())) != 0)

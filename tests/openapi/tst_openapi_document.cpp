@@ -255,6 +255,8 @@ private slots:
         QTest::newRow("a list") << QByteArray("- 1\n- 2\n") << u"falta o campo openapi"_qs << QString();
         QTest::newRow("swagger 2") << QByteArray("{\"swagger\": \"2.0\", \"paths\": {}}") << u"2.0"_qs << QString();
         QTest::newRow("openapi 4") << QByteArray("openapi: 4.0.0\npaths: {}\n") << u"não suportada"_qs << QString();
+        QTest::newRow("duplicate key") << QByteArray("openapi: 3.1.0\npaths:\n  /a: {}\n  /a: {}\n")
+                                       << u"repete a chave \"/a\""_qs << QString();
         QTest::newRow("two documents") << QByteArray("openapi: 3.1.0\n---\nopenapi: 3.0.0\n") << u"mais de um documento"_qs
                                        << QString();
         QTest::newRow("ref cycle") << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\": {\"$ref\": \"#/components/pathItems/A\"}},\n            \"components\": {\"pathItems\": {\"A\": {\"$ref\": \"#/components/pathItems/B\"}, \"B\": {\"$ref\": \"#/components/pathItems/A\"}}}}")
