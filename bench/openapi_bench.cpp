@@ -14,8 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <thread>
 #include <functional>
+#include <thread>
 
 using namespace vek;
 using namespace vek::openapi;
@@ -43,14 +43,20 @@ ScopeContracts sampleScope(int count, int padding = 0)
             c.responseShape = QStringLiteral("Item%1!").arg(n);
         } else {
             static const char *const methods[] = {"GET", "POST", "PUT", "DELETE"};
-            c.pathOrOperation = QStringLiteral("%1 /generated/%2/items/{id}").arg(QLatin1String(methods[i % 4]), n);
-            c.requestShape = QStringLiteral("{ \"id\": string, \"page\": int, \"filtro%1\": string, \"nota\"?: \"%2\" }")
-                                 .arg(n, pad);
-            c.responseShape = QStringLiteral("{ \"items\": [Item%1], \"total\": int, \"estado\": \"ABERTO\" | \"PAGO\" }").arg(n);
+            c.pathOrOperation =
+                QStringLiteral("%1 /generated/%2/items/{id}").arg(QLatin1String(methods[i % 4]), n);
+            c.requestShape =
+                QStringLiteral("{ \"id\": string, \"page\": int, \"filtro%1\": string, \"nota\"?: \"%2\" }")
+                    .arg(n, pad);
+            c.responseShape =
+                QStringLiteral("{ \"items\": [Item%1], \"total\": int, \"estado\": \"ABERTO\" | \"PAGO\" }")
+                    .arg(n);
             ContractExample ok;
             ok.name = QStringLiteral("Encontrado");
             ok.requestExample = QStringLiteral("{\"id\": \"%1\", \"page\": 1, \"nota\": \"%2\"}").arg(n, pad);
-            ok.responseExample = QStringLiteral("{\"items\": [{\"sku\": \"A-%1\"}], \"total\": 1, \"estado\": \"PAGO\"}").arg(n);
+            ok.responseExample =
+                QStringLiteral("{\"items\": [{\"sku\": \"A-%1\"}], \"total\": 1, \"estado\": \"PAGO\"}")
+                    .arg(n);
             ok.statusCode = 200;
             ContractExample missing;
             missing.name = QStringLiteral("Inexistente");
@@ -119,7 +125,8 @@ int main(int argc, char **argv)
         for (const DocumentFormat format : {DocumentFormat::Yaml, DocumentFormat::Json}) {
             const char *name = format == DocumentFormat::Yaml ? "yaml" : "json";
             QByteArray bytes;
-            const Measured exported = measure([&] { bytes = OpenapiExporter::exportDocument(scope, format).bytes; });
+            const Measured exported =
+                measure([&] { bytes = OpenapiExporter::exportDocument(scope, format).bytes; });
             int planned = 0;
             const Measured previewed = measure([&] {
                 const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read(bytes);
@@ -135,10 +142,11 @@ int main(int argc, char **argv)
                 std::printf("the preview saw %d contracts of %d\n", planned, count);
                 ++failures;
             }
-            std::printf("%5d contracts, %s (%.2f MB): export %.1f ms (peak +%.1f MB), read and preview %.1f ms "
-                        "(peak +%.1f MB)\n",
-                        count, name, double(bytes.size()) / 1e6, exported.ms, exported.peakMb, previewed.ms,
-                        previewed.peakMb);
+            std::printf(
+                "%5d contracts, %s (%.2f MB): export %.1f ms (peak +%.1f MB), read and preview %.1f ms "
+                "(peak +%.1f MB)\n",
+                count, name, double(bytes.size()) / 1e6, exported.ms, exported.peakMb, previewed.ms,
+                previewed.peakMb);
             const QByteArray what = QByteArray("openapi ") + name + " " + QByteArray::number(count);
             bench::figure((what + " export").constData(), exported.ms, " ms");
             bench::figure((what + " read+preview").constData(), previewed.ms, " ms");
@@ -159,9 +167,10 @@ int main(int argc, char **argv)
             ++failures;
         }
         const char *name = format == DocumentFormat::Yaml ? "yaml" : "json";
-        std::printf("10,000 operations, %s (%.1f MB): read %.1f ms (peak +%.1f MB)\n", name, double(bytes.size()) / 1e6,
-                    parsed.ms, parsed.peakMb);
-        bench::verdict((QByteArray("openapi read of 10,000 operations, ") + name).constData(), parsed.ms, " ms", 2000);
+        std::printf("10,000 operations, %s (%.1f MB): read %.1f ms (peak +%.1f MB)\n", name,
+                    double(bytes.size()) / 1e6, parsed.ms, parsed.peakMb);
+        bench::verdict((QByteArray("openapi read of 10,000 operations, ") + name).constData(), parsed.ms,
+                       " ms", 2000);
     }
     return failures ? 1 : 0;
 }

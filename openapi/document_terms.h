@@ -24,10 +24,9 @@ inline constexpr const char *jsonMediaType = "application/json";
 // The operations of a path item, in the order a document lists them.
 inline const QStringList &httpMethods()
 {
-    static const QStringList methods{QStringLiteral("get"),     QStringLiteral("put"),
-                                     QStringLiteral("post"),    QStringLiteral("delete"),
-                                     QStringLiteral("options"), QStringLiteral("head"),
-                                     QStringLiteral("patch"),   QStringLiteral("trace")};
+    static const QStringList methods{
+        QStringLiteral("get"),     QStringLiteral("put"),  QStringLiteral("post"),  QStringLiteral("delete"),
+        QStringLiteral("options"), QStringLiteral("head"), QStringLiteral("patch"), QStringLiteral("trace")};
     return methods;
 }
 

@@ -82,13 +82,16 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
         const Contract &b = item.contract;
         compare(update.differences, QStringLiteral("nome"), a.name, b.name);
         if (a.kind != b.kind)
-            update.differences << QStringLiteral("tipo: %1 → %2").arg(contractKindToWire(a.kind), contractKindToWire(b.kind));
-        compare(update.differences, QStringLiteral("caminho ou operação"), a.pathOrOperation, b.pathOrOperation);
+            update.differences << QStringLiteral("tipo: %1 → %2")
+                                      .arg(contractKindToWire(a.kind), contractKindToWire(b.kind));
+        compare(update.differences, QStringLiteral("caminho ou operação"), a.pathOrOperation,
+                b.pathOrOperation);
         compare(update.differences, QStringLiteral("formato da requisição"), a.requestShape, b.requestShape);
         compare(update.differences, QStringLiteral("formato da resposta"), a.responseShape, b.responseShape);
         compare(update.differences, QStringLiteral("repositório"), a.repositoryId, b.repositoryId);
         if (a.active != b.active)
-            update.differences << (b.active ? QStringLiteral("passa a ativo") : QStringLiteral("passa a inativo"));
+            update.differences << (b.active ? QStringLiteral("passa a ativo")
+                                            : QStringLiteral("passa a inativo"));
         update.contractChanged = !update.differences.isEmpty();
 
         QSet<qsizetype> examplesClaimed;
@@ -109,12 +112,14 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
             const ContractExample &had = existing.examples[*same];
             QStringList changes;
             if (had.statusCode != wanted.statusCode)
-                changes << QStringLiteral("status %1 → %2").arg(statusText(had.statusCode), statusText(wanted.statusCode));
+                changes << QStringLiteral("status %1 → %2")
+                               .arg(statusText(had.statusCode), statusText(wanted.statusCode));
             compare(changes, QStringLiteral("requisição"), had.requestExample, wanted.requestExample);
             compare(changes, QStringLiteral("resposta"), had.responseExample, wanted.responseExample);
             if (!changes.isEmpty()) {
                 update.examples.append(ExampleChange{had.id, wanted});
-                update.differences << QStringLiteral("exemplo %1: %2").arg(shown(wanted.name), changes.join(QStringLiteral("; ")));
+                update.differences << QStringLiteral("exemplo %1: %2")
+                                          .arg(shown(wanted.name), changes.join(QStringLiteral("; ")));
             }
         }
         if (update.differences.isEmpty())
@@ -138,7 +143,8 @@ QStringList ImportPlan::previewLines() const
                      .arg(shown(item.contract.name), shown(item.contract.pathOrOperation))
                      .arg(item.examples.size());
     for (const Update &update : updates) {
-        lines << QStringLiteral("Atualizar %1 (%2):").arg(shown(update.existing.name), shown(update.existing.pathOrOperation));
+        lines << QStringLiteral("Atualizar %1 (%2):")
+                     .arg(shown(update.existing.name), shown(update.existing.pathOrOperation));
         for (const QString &difference : update.differences)
             lines << QStringLiteral("  %1").arg(difference);
     }

@@ -27,7 +27,7 @@ struct ImportPlan
 
     struct Update
     {
-        ImportedContract item;  // the contract as it will be (projectId of the scope)
+        ImportedContract item; // the contract as it will be (projectId of the scope)
         Contract existing;
         bool contractChanged = false;
         QList<ExampleChange> examples; // only those created or changed, in the document's order

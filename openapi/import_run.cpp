@@ -9,13 +9,14 @@ namespace vek::openapi {
 
 QString ImportSummary::text() const
 {
-    const QString counts = QStringLiteral("%1 contratos criados, %2 atualizados, %3 exemplos criados, %4 exemplos "
-                                          "atualizados, %5 falhas")
-                               .arg(created)
-                               .arg(updated)
-                               .arg(examplesCreated)
-                               .arg(examplesUpdated)
-                               .arg(failures.size());
+    const QString counts =
+        QStringLiteral("%1 contratos criados, %2 atualizados, %3 exemplos criados, %4 exemplos "
+                       "atualizados, %5 falhas")
+            .arg(created)
+            .arg(updated)
+            .arg(examplesCreated)
+            .arg(examplesUpdated)
+            .arg(failures.size());
     QString head = cancelled ? QStringLiteral("Importação cancelada após %1 de %2 contratos: %3.")
                                    .arg(contractsDone)
                                    .arg(contractsTotal)
@@ -38,17 +39,20 @@ namespace {
 
 QString label(const Contract &c)
 {
-    return QStringLiteral("\"%1\" (%2)").arg(c.name.left(120), c.pathOrOperation.value_or(QStringLiteral("sem caminho")));
+    return QStringLiteral("\"%1\" (%2)")
+        .arg(c.name.left(120), c.pathOrOperation.value_or(QStringLiteral("sem caminho")));
 }
 
 // A contract not finished because of a cancel is no failure: the summary's counts say so.
 struct Cancelled
-{};
+{
+};
 
 } // namespace
 
 ImportRun::ImportRun(VekClient client, ImportPlan plan, QObject *parent)
-    : QObject(parent), m_client(std::move(client)), m_plan(std::move(plan)), m_state(std::make_shared<State>())
+    : QObject(parent), m_client(std::move(client)), m_plan(std::move(plan)),
+      m_state(std::make_shared<State>())
 {
     m_state->owner = this;
 }
@@ -109,7 +113,7 @@ QCoro::Task<> sendOne(VekClient client, std::shared_ptr<const ImportPlan> plan,
                                        .arg(label(item.contract));
     } catch (...) {
         state->summary.failures << QStringLiteral("%1: %2").arg(label(item.contract),
-                                                                 failureText(std::current_exception()));
+                                                                failureText(std::current_exception()));
     }
     ++state->summary.contractsDone;
     if (state->owner)
@@ -131,8 +135,8 @@ QCoro::Task<ImportSummary> ImportRun::run()
     };
     std::function<bool()> stop = [state] { return state->cancelled; };
     co_await runParallel(state->summary.contractsTotal, maxRequestsInFlight, std::move(job), std::move(stop));
-    state->summary.cancelled =
-        state->interrupted || (state->cancelled && state->summary.contractsDone < state->summary.contractsTotal);
+    state->summary.cancelled = state->interrupted || (state->cancelled && state->summary.contractsDone <
+                                                                              state->summary.contractsTotal);
     co_return state->summary;
 }
 

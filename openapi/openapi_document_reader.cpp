@@ -9,8 +9,8 @@
 #include <QSet>
 
 #include <map>
-#include <simdjson.h>
 #include <set>
+#include <simdjson.h>
 
 namespace vek::openapi {
 
@@ -181,7 +181,8 @@ const Json *pointee(const Json &root, const std::string &ref)
         std::string decoded = QByteArray::fromPercentEncoding(QByteArray::fromStdString(token)).toStdString();
         std::string unescaped;
         for (size_t i = 0; i < decoded.size(); ++i) {
-            if (decoded[i] == '~' && i + 1 < decoded.size() && (decoded[i + 1] == '0' || decoded[i + 1] == '1')) {
+            if (decoded[i] == '~' && i + 1 < decoded.size() &&
+                (decoded[i + 1] == '0' || decoded[i + 1] == '1')) {
                 unescaped += decoded[i + 1] == '1' ? '/' : '~';
                 ++i;
             } else {
@@ -237,7 +238,8 @@ public:
         while (!stack.empty()) {
             const Json *value = stack.back();
             stack.pop_back();
-            if (const std::optional<std::string> ref = refOf(*value); ref && isLocal(*ref) && !checked.contains(*ref)) {
+            if (const std::optional<std::string> ref = refOf(*value);
+                ref && isLocal(*ref) && !checked.contains(*ref)) {
                 std::vector<std::string> chain{*ref};
                 std::set<std::string> seen{*ref};
                 const Json *target = pointee(m_root, *ref);
@@ -274,12 +276,14 @@ public:
             if (!ref)
                 return at;
             if (!isLocal(*ref)) {
-                m_skipped << QStringLiteral("%1: referência externa %2 ignorada").arg(where, quoted(qs(*ref)));
+                m_skipped
+                    << QStringLiteral("%1: referência externa %2 ignorada").arg(where, quoted(qs(*ref)));
                 return nullptr;
             }
             at = pointee(m_root, *ref);
             if (!at) {
-                m_skipped << QStringLiteral("%1: referência %2 não encontrada; ignorada").arg(where, quoted(qs(*ref)));
+                m_skipped << QStringLiteral("%1: referência %2 não encontrada; ignorada")
+                                 .arg(where, quoted(qs(*ref)));
                 return nullptr;
             }
         }
@@ -290,7 +294,8 @@ public:
     {
         ParsedDocument document;
         document.openapiVersion = qs(m_root["openapi"].get<std::string>());
-        if (const Json *info = member(m_root, "info"); info && info->contains("title") && (*info)["title"].is_string())
+        if (const Json *info = member(m_root, "info");
+            info && info->contains("title") && (*info)["title"].is_string())
             document.title = qs((*info)["title"].get<std::string>());
 
         if (const Json *paths = member(m_root, "paths"); paths && paths->is_object()) {
@@ -321,7 +326,8 @@ private:
     static std::optional<QString> textMember(const Json &object, const char *name)
     {
         const Json *value = member(object, name);
-        return value && value->is_string() ? std::optional<QString>(qs(value->get<std::string>())) : std::nullopt;
+        return value && value->is_string() ? std::optional<QString>(qs(value->get<std::string>()))
+                                           : std::nullopt;
     }
 
     // A name the backend can hold and the window can show.
@@ -359,7 +365,8 @@ private:
                 continue;
             }
             if (!op->is_object()) {
-                m_skipped << QStringLiteral("%1 %2: operação não é um objeto; ignorada").arg(method.toUpper(), shownPath);
+                m_skipped << QStringLiteral("%1 %2: operação não é um objeto; ignorada")
+                                 .arg(method.toUpper(), shownPath);
                 continue;
             }
             readOperation(key, *op, out);
@@ -386,7 +393,8 @@ private:
         Json defs = Json::object();
         std::vector<std::string> pending;
         const auto collect = [&](const Json &value, auto &&self) -> void {
-            if (const std::optional<std::string> ref = refOf(value); ref && isLocal(*ref) && !names.contains(*ref)) {
+            if (const std::optional<std::string> ref = refOf(value);
+                ref && isLocal(*ref) && !names.contains(*ref)) {
                 std::string name = ref->substr(ref->rfind('/') + 1);
                 if (name.empty() || name == "#")
                     name = "root";
@@ -418,7 +426,8 @@ private:
         const auto rewrite = [&](Json value, auto &&self) -> Json {
             if (const std::optional<std::string> ref = refOf(value); ref) {
                 if (!isLocal(*ref))
-                    m_skipped << QStringLiteral("%1: referência externa %2 mantida como texto").arg(where, quoted(qs(*ref)));
+                    m_skipped << QStringLiteral("%1: referência externa %2 mantida como texto")
+                                     .arg(where, quoted(qs(*ref)));
                 else if (const auto it = names.find(*ref); it != names.end())
                     value["$ref"] = "#/$defs/" + it->second;
             }
@@ -473,8 +482,8 @@ private:
     }
 
     // The examples of one media type into found, by key, in the order first seen.
-    void collectExamples(const Json *mediaType, bool request, std::optional<qint64> status, const QString &where,
-                         std::vector<Found> &found, const QString &singleName)
+    void collectExamples(const Json *mediaType, bool request, std::optional<qint64> status,
+                         const QString &where, std::vector<Found> &found, const QString &singleName)
     {
         if (!mediaType)
             return;
@@ -506,7 +515,8 @@ private:
                         f.status = own->get<qint64>();
                 }
             }
-        } else if (const Json *single = member(*mediaType, "example"); single && !member(*mediaType, vekShape)) {
+        } else if (const Json *single = member(*mediaType, "example");
+                   single && !member(*mediaType, vekShape)) {
             // A lone sample (not one our export derived from a shape): an example of its own.
             Found &f = entry(singleName);
             if (request) {
@@ -553,7 +563,7 @@ private:
         }
         if (const Json *responses = member(op, "responses"); responses && responses->is_object()) {
             std::optional<QString> withShape;      // a shape of ours, wherever it is
-            std::optional<QString> successSchema; // else the first success with a schema
+            std::optional<QString> successSchema;  // else the first success with a schema
             std::optional<QString> fallbackSchema; // else `default`'s
             bool firstSingle = true;
             for (auto it = responses->begin(); it != responses->end(); ++it) {
@@ -579,7 +589,8 @@ private:
                 }
                 // A lone request sample pairs with the first lone response sample.
                 const bool hasSingle = responseMedia && member(*responseMedia, "example") &&
-                                       !member(*responseMedia, "examples") && !member(*responseMedia, vekShape);
+                                       !member(*responseMedia, "examples") &&
+                                       !member(*responseMedia, vekShape);
                 const QString singleName =
                     firstSingle ? QStringLiteral("Exemplo") : QStringLiteral("Exemplo %1").arg(code);
                 collectExamples(responseMedia, false, statusCode, place, found, singleName);
@@ -656,7 +667,8 @@ private:
             for (const Json &e : *examples) {
                 const std::optional<QString> name = textMember(e, "name");
                 if (!name || name->size() > OpenapiDocumentReader::maxNameChars) {
-                    m_skipped << QStringLiteral("%1: exemplo sem nome ou com nome longo demais; ignorado").arg(where);
+                    m_skipped << QStringLiteral("%1: exemplo sem nome ou com nome longo demais; ignorado")
+                                     .arg(where);
                     continue;
                 }
                 ContractExample example;
@@ -685,7 +697,8 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::read(QByteArrayView bytes)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes = bytes.sliced(3);
     if (!isReadableText(bytes))
-        return failed(QStringLiteral("O arquivo não é texto UTF-8 (bytes inválidos ou caracteres de controle)"));
+        return failed(
+            QStringLiteral("O arquivo não é texto UTF-8 (bytes inválidos ou caracteres de controle)"));
 
     std::optional<Json> root;
     qsizetype first = 0;
@@ -709,7 +722,8 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::read(QByteArrayView bytes)
     const auto version = root->find("openapi");
     if (version == root->end()) {
         if (root->contains("swagger"))
-            return failed(QStringLiteral("O arquivo é Swagger/OpenAPI 2.0; só OpenAPI 3.0 e 3.1 são aceitos"));
+            return failed(
+                QStringLiteral("O arquivo é Swagger/OpenAPI 2.0; só OpenAPI 3.0 e 3.1 são aceitos"));
         return failed(QStringLiteral("O arquivo não é um documento OpenAPI (falta o campo openapi)"));
     }
     const std::string versionText = version->is_string() ? version->get<std::string>() : version->dump();
@@ -721,7 +735,8 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::read(QByteArrayView bytes)
 
     Reader reader(*root);
     if (const QString cycle = reader.referenceCycle(); !cycle.isEmpty())
-        return failed(QStringLiteral("Referências $ref em ciclo, sem nada a que levem: %1").arg(cycle.left(400)));
+        return failed(
+            QStringLiteral("Referências $ref em ciclo, sem nada a que levem: %1").arg(cycle.left(400)));
     return Result{reader.read(), {}};
 }
 
@@ -732,7 +747,8 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::readFile(const QString &fil
         return Result{std::nullopt, QStringLiteral("Não foi possível abrir %1: %2")
                                         .arg(QFileInfo(fileName).fileName(), file.errorString())};
     if (file.size() > maxDocumentBytes)
-        return Result{std::nullopt, QStringLiteral("O arquivo tem mais de %1 MB").arg(maxDocumentBytes / (1024 * 1024))};
+        return Result{std::nullopt,
+                      QStringLiteral("O arquivo tem mais de %1 MB").arg(maxDocumentBytes / (1024 * 1024))};
     return read(file.readAll());
 }
 

@@ -19,7 +19,7 @@ using Json = nlohmann::ordered_json;
 DocumentFormat formatForFileName(const QString &fileName)
 {
     return fileName.endsWith(QLatin1String(".json"), Qt::CaseInsensitive) ? DocumentFormat::Json
-                                                                           : DocumentFormat::Yaml;
+                                                                          : DocumentFormat::Yaml;
 }
 
 QString ExportSummary::text() const
@@ -38,8 +38,8 @@ std::optional<MethodAndPath> methodAndPath(const std::optional<QString> &pathOrO
         return std::nullopt;
     // A path template as OpenAPI takes it: from the root, no query or fragment, nothing blank or
     // invisible, parameters of plain names each named once.
-    static const QRegularExpression pattern(
-        QStringLiteral("^(GET|PUT|POST|DELETE|OPTIONS|HEAD|PATCH|TRACE) (/[^\\s?#\\x00-\\x1f\\x7f-\\x9f]*)$"));
+    static const QRegularExpression pattern(QStringLiteral(
+        "^(GET|PUT|POST|DELETE|OPTIONS|HEAD|PATCH|TRACE) (/[^\\s?#\\x00-\\x1f\\x7f-\\x9f]*)$"));
     const QRegularExpressionMatch match = pattern.match(*pathOrOperation);
     if (!match.hasMatch())
         return std::nullopt;
@@ -189,7 +189,8 @@ Json operation(const ContractWithExamples &entry, const MethodAndPath &where, in
     for (qsizetype i = 0; i < entry.examples.size(); ++i) {
         const ContractExample &e = entry.examples[i];
         if (e.requestExample)
-            mediaType(request)["examples"][keys[i].toStdString()] = exampleEntry(e.requestExample, e.name, keys[i]);
+            mediaType(request)["examples"][keys[i].toStdString()] =
+                exampleEntry(e.requestExample, e.name, keys[i]);
     }
     if (!request.empty()) {
         settleSample(mediaType(request));
@@ -264,8 +265,9 @@ ExportedDocument OpenapiExporter::exportDocument(const ScopeContracts &scope, Do
     std::vector<Ordered> ordered;
     ordered.reserve(size_t(scope.contracts.size()));
     for (const ContractWithExamples &entry : scope.contracts) {
-        const std::optional<MethodAndPath> where =
-            entry.contract.kind == ContractKind::Rest ? methodAndPath(entry.contract.pathOrOperation) : std::nullopt;
+        const std::optional<MethodAndPath> where = entry.contract.kind == ContractKind::Rest
+                                                       ? methodAndPath(entry.contract.pathOrOperation)
+                                                       : std::nullopt;
         ordered.push_back(Ordered{listing(entry).dump(), &entry, where});
     }
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -293,7 +295,8 @@ ExportedDocument OpenapiExporter::exportDocument(const ScopeContracts &scope, Do
     }
     // Listed contracts in an order of their own that ignores paths, so the list reads by kind.
     std::stable_sort(listed.begin(), listed.end(), [](const Json &a, const Json &b) {
-        return std::tie(a["kind"], a["pathOrOperation"], a["name"]) < std::tie(b["kind"], b["pathOrOperation"], b["name"]);
+        return std::tie(a["kind"], a["pathOrOperation"], a["name"]) <
+               std::tie(b["kind"], b["pathOrOperation"], b["name"]);
     });
     result.summary.listed = int(listed.size());
 
@@ -328,7 +331,8 @@ bool OpenapiExporter::writeFile(const QString &fileName, const ScopeContracts &s
     QSaveFile file(fileName);
     const auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(fileName).fileName(), why);
+            *error =
+                QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(fileName).fileName(), why);
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))

@@ -32,7 +32,8 @@ struct ScopeContracts
 
     // Reads a scope through the client: its contracts, then their examples, at most four
     // requests at a time. Fails with the client's vek::Failure.
-    static QCoro::Task<ScopeContracts> fetch(VekClient client, std::optional<QString> projectId, QString title);
+    static QCoro::Task<ScopeContracts> fetch(VekClient client, std::optional<QString> projectId,
+                                             QString title);
 };
 
 // What the window calls the common scope when it names it.

@@ -97,8 +97,8 @@ private:
             end += m_text[end] == '\\' ? 2 : 1;
         if (end >= m_text.size())
             return std::nullopt;
-        const Json parsed = Json::parse(m_text.begin() + long(m_pos), m_text.begin() + long(end) + 1, nullptr,
-                                        false);
+        const Json parsed =
+            Json::parse(m_text.begin() + long(m_pos), m_text.begin() + long(end) + 1, nullptr, false);
         if (!parsed.is_string())
             return std::nullopt;
         m_pos = end + 1;
@@ -109,12 +109,13 @@ private:
     {
         skipBlanks();
         size_t end = m_pos;
-        while (end < m_text.size() && (std::isdigit(static_cast<unsigned char>(m_text[end])) ||
-                                       std::strchr("-+.eE", m_text[end])))
+        while (end < m_text.size() &&
+               (std::isdigit(static_cast<unsigned char>(m_text[end])) || std::strchr("-+.eE", m_text[end])))
             ++end;
         if (end == m_pos)
             return std::nullopt;
-        const Json parsed = Json::parse(m_text.begin() + long(m_pos), m_text.begin() + long(end), nullptr, false);
+        const Json parsed =
+            Json::parse(m_text.begin() + long(m_pos), m_text.begin() + long(end), nullptr, false);
         if (!parsed.is_number())
             return std::nullopt;
         m_pos = end;
@@ -124,10 +125,10 @@ private:
     static Json named(const std::string &word)
     {
         static const std::map<std::string, std::string> types = {
-            {"string", "string"},   {"str", "string"},      {"int", "integer"},     {"integer", "integer"},
-            {"long", "integer"},    {"number", "number"},   {"float", "number"},    {"double", "number"},
-            {"decimal", "number"},  {"boolean", "boolean"}, {"bool", "boolean"},    {"null", "null"},
-            {"object", "object"},   {"array", "array"}};
+            {"string", "string"},  {"str", "string"},      {"int", "integer"},  {"integer", "integer"},
+            {"long", "integer"},   {"number", "number"},   {"float", "number"}, {"double", "number"},
+            {"decimal", "number"}, {"boolean", "boolean"}, {"bool", "boolean"}, {"null", "null"},
+            {"object", "object"},  {"array", "array"}};
         if (const auto it = types.find(word); it != types.end())
             return Json{{"type", it->second}};
         if (word == "any")

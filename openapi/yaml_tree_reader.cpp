@@ -100,7 +100,8 @@ struct Walk
             text = "";
         textBytes -= qint64(length);
         if (textBytes < 0)
-            return fail(QStringLiteral("O documento expande além do limite de texto (aliases YAML em excesso?)"));
+            return fail(
+                QStringLiteral("O documento expande além do limite de texto (aliases YAML em excesso?)"));
         size_t tagLength = 0;
         const char *tag = fy_node_get_tag(node, &tagLength);
         const bool stringTag = tag && equals(tag, tagLength, "tag:yaml.org,2002:str");
@@ -111,7 +112,8 @@ struct Walk
         if (length == 0 || equals(text, length, "null") || equals(text, length, "Null") ||
             equals(text, length, "NULL") || equals(text, length, "~")) {
             out = nullptr;
-        } else if (equals(text, length, "true") || equals(text, length, "True") || equals(text, length, "TRUE")) {
+        } else if (equals(text, length, "true") || equals(text, length, "True") ||
+                   equals(text, length, "TRUE")) {
             out = true;
         } else if (equals(text, length, "false") || equals(text, length, "False") ||
                    equals(text, length, "FALSE")) {
@@ -138,7 +140,8 @@ struct Walk
                 return fail(QStringLiteral("O documento usa um alias YAML sem âncora"));
         }
         if (--nodes < 0)
-            return fail(QStringLiteral("O documento expande além do limite de nós (aliases YAML em excesso?)"));
+            return fail(
+                QStringLiteral("O documento expande além do limite de nós (aliases YAML em excesso?)"));
         if (depth > maxDepth)
             return fail(QStringLiteral("O documento aninha mais de %1 níveis").arg(maxDepth));
         switch (fy_node_get_type(node)) {
@@ -171,7 +174,8 @@ struct Walk
                 // Keys that read alike as text ("200" and 200) are one key to JSON: refused like
                 // any duplicate key.
                 if (!keys.insert(name).second)
-                    return fail(QStringLiteral("O documento repete a chave \"%1\"").arg(QString::fromStdString(name).left(80)));
+                    return fail(QStringLiteral("O documento repete a chave \"%1\"")
+                                    .arg(QString::fromStdString(name).left(80)));
                 Json value;
                 if (!this->node(fy_node_pair_value(pair), depth + 1, value))
                     return false;
@@ -218,11 +222,14 @@ std::optional<Json> YamlTreeReader::read(QByteArrayView bytes, QString *failure,
     {
         const LoadedDocument next(parser.get(), fy_parse_load_document(parser.get()));
         if (next.get() || fy_diag_got_error(diag.get()) || fy_parser_get_stream_error(parser.get()))
-            return failed(QStringLiteral("O arquivo tem mais de um documento YAML, ou algo ilegível depois do primeiro"));
+            return failed(QStringLiteral(
+                "O arquivo tem mais de um documento YAML, ou algo ilegível depois do primeiro"));
     }
 
-    Walk walk{limits.nodes, limits.textBytes > 0 ? limits.textBytes : 4 * qint64(bytes.size()) + 1024,
-              limits.depth, {}};
+    Walk walk{limits.nodes,
+              limits.textBytes > 0 ? limits.textBytes : 4 * qint64(bytes.size()) + 1024,
+              limits.depth,
+              {}};
     Json value;
     if (!walk.node(fy_document_root(document.get()), 0, value))
         return failed(walk.failure);

@@ -11,7 +11,9 @@ using namespace vek;
 QString contentOf(const Contract &c, const QList<ContractExample> &examples)
 {
     using Json = nlohmann::ordered_json;
-    const auto text = [](const std::optional<QString> &t) { return t ? Json(t->toStdString()) : Json(nullptr); };
+    const auto text = [](const std::optional<QString> &t) {
+        return t ? Json(t->toStdString()) : Json(nullptr);
+    };
     Json e = Json::array();
     for (const ContractExample &x : examples)
         e.push_back(Json{{"name", x.name.toStdString()},
@@ -50,9 +52,11 @@ QStringList contentsOf(const QList<openapi::ImportedContract> &contracts)
 QByteArray withoutIdsAndInfo(const QByteArray &document)
 {
     QString text = QString::fromUtf8(document);
-    static const QRegularExpression yamlId(QStringLiteral("(x-vek-id: ).*$"), QRegularExpression::MultilineOption);
+    static const QRegularExpression yamlId(QStringLiteral("(x-vek-id: ).*$"),
+                                           QRegularExpression::MultilineOption);
     static const QRegularExpression jsonId(QStringLiteral("(\"x-vek-id\": )\"[^\"]*\""));
-    static const QRegularExpression yamlInfo(QStringLiteral("^info:\\n(  .*\\n)*"), QRegularExpression::MultilineOption);
+    static const QRegularExpression yamlInfo(QStringLiteral("^info:\\n(  .*\\n)*"),
+                                             QRegularExpression::MultilineOption);
     static const QRegularExpression jsonInfo(QStringLiteral("^  \"info\": \\{\\n(    .*\\n)*  \\},\\n"),
                                              QRegularExpression::MultilineOption);
     text.replace(yamlId, QStringLiteral("\\1ID"));

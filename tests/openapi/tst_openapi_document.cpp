@@ -24,7 +24,7 @@ using Json = nlohmann::ordered_json;
 Q_DECLARE_METATYPE(vek::openapi::ShapeSchema::Kind)
 
 // QCOMPARE cannot take JSON values: they compare as their text.
-#define JCOMPARE(actual, expected)                                                                                 \
+#define JCOMPARE(actual, expected)                                                                           \
     QCOMPARE(QString::fromStdString(Json(actual).dump()), QString::fromStdString(Json(expected).dump()))
 
 namespace {
@@ -67,30 +67,46 @@ private slots:
         QTest::addColumn<ShapeSchema::Kind>("kind");
         QTest::addColumn<QString>("schema");
         using K = ShapeSchema::Kind;
-        QTest::newRow("light object") << QString::fromUtf8("{ \"clientId\": string, \"expiresIn\": int }") << K::Light
-                                      << QString::fromUtf8("{\"type\":\"object\",\"properties\":{\"clientId\":{\"type\":\"string\"},\"expiresIn\":{\"type\":\"integer\"}},\"required\":[\"clientId\",\"expiresIn\"]}");
+        QTest::newRow("light object")
+            << QString::fromUtf8("{ \"clientId\": string, \"expiresIn\": int }") << K::Light
+            << QString::fromUtf8(
+                   "{\"type\":\"object\",\"properties\":{\"clientId\":{\"type\":\"string\"},\"expiresIn\":{"
+                   "\"type\":\"integer\"}},\"required\":[\"clientId\",\"expiresIn\"]}");
         QTest::newRow("enum") << QString::fromUtf8("{ \"status\": \"UP\" | \"DOWN\" }") << K::Light
-                              << QString::fromUtf8("{\"type\":\"object\",\"properties\":{\"status\":{\"type\":\"string\",\"enum\":[\"UP\",\"DOWN\"]}},\"required\":[\"status\"]}");
-        QTest::newRow("array of named") << u"[ Item ]"_qs << K::Light
-                                        << QString::fromUtf8("{\"type\":\"array\",\"items\":{\"title\":\"Item\"}}");
-        QTest::newRow("optional both ways") << QString::fromUtf8("{ \"a\"?: string, b: int?, \"c\": boolean, }") << K::Light
-                                            << QString::fromUtf8("{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"string\"},\"b\":{\"type\":\"integer\"},\"c\":{\"type\":\"boolean\"}},\"required\":[\"c\"]}");
+                              << QString::fromUtf8(
+                                     "{\"type\":\"object\",\"properties\":{\"status\":{\"type\":\"string\","
+                                     "\"enum\":[\"UP\",\"DOWN\"]}},\"required\":[\"status\"]}");
+        QTest::newRow("array of named")
+            << u"[ Item ]"_qs << K::Light
+            << QString::fromUtf8("{\"type\":\"array\",\"items\":{\"title\":\"Item\"}}");
+        QTest::newRow("optional both ways")
+            << QString::fromUtf8("{ \"a\"?: string, b: int?, \"c\": boolean, }") << K::Light
+            << QString::fromUtf8("{\"type\":\"object\",\"properties\":{\"a\":{\"type\":\"string\"},\"b\":{"
+                                 "\"type\":\"integer\"},\"c\":{\"type\":\"boolean\"}},\"required\":[\"c\"]}");
         QTest::newRow("mixed union") << u"string | [number] | null"_qs << K::Light
-                                     << QString::fromUtf8("{\"anyOf\":[{\"type\":\"string\"},{\"type\":\"array\",\"items\":{\"type\":\"number\"}},{\"type\":\"null\"}]}");
-        QTest::newRow("json schema") << QString::fromUtf8("{\"$ref\": \"#/x\", \"description\": \"d\"}") << K::JsonSchema
+                                     << QString::fromUtf8(
+                                            "{\"anyOf\":[{\"type\":\"string\"},{\"type\":\"array\",\"items\":"
+                                            "{\"type\":\"number\"}},{\"type\":\"null\"}]}");
+        QTest::newRow("json schema") << QString::fromUtf8("{\"$ref\": \"#/x\", \"description\": \"d\"}")
+                                     << K::JsonSchema
                                      << QString::fromUtf8("{\"$ref\":\"#/x\",\"description\":\"d\"}");
-        QTest::newRow("sample value") << QString::fromUtf8("{ \"pagina\": 1, \"tamanho\": 20.5, \"tags\": [\"a\"] }") << K::Example
-                                      << QString::fromUtf8("{\"type\":\"object\",\"properties\":{\"pagina\":{\"type\":\"integer\"},\"tamanho\":{\"type\":\"number\"},\"tags\":{\"type\":\"array\",\"items\":{\"type\":\"string\"}}}}");
-        QTest::newRow("graphql type") << u"[Contract!]!"_qs << K::Text << QString::fromUtf8("{\"description\":\"[Contract!]!\"}");
+        QTest::newRow("sample value")
+            << QString::fromUtf8("{ \"pagina\": 1, \"tamanho\": 20.5, \"tags\": [\"a\"] }") << K::Example
+            << QString::fromUtf8(
+                   "{\"type\":\"object\",\"properties\":{\"pagina\":{\"type\":\"integer\"},\"tamanho\":{"
+                   "\"type\":\"number\"},\"tags\":{\"type\":\"array\",\"items\":{\"type\":\"string\"}}}}");
+        QTest::newRow("graphql type")
+            << u"[Contract!]!"_qs << K::Text << QString::fromUtf8("{\"description\":\"[Contract!]!\"}");
         QTest::newRow("prose") << u"id (path, obrigatório): string"_qs << K::Text
                                << QString::fromUtf8("{\"description\":\"id (path, obrigatório): string\"}");
-        QTest::newRow("missing comma") << QString::fromUtf8("{ \"a\": string \"b\": int }") << K::Text
-                                       << QString::fromUtf8("{\"description\":\"{ \\\"a\\\": string \\\"b\\\": int }\"}");
+        QTest::newRow("missing comma")
+            << QString::fromUtf8("{ \"a\": string \"b\": int }") << K::Text
+            << QString::fromUtf8("{\"description\":\"{ \\\"a\\\": string \\\"b\\\": int }\"}");
         QTest::newRow("repeated member") << u"{ a: string, a: int }"_qs << K::Text
                                          << QString::fromUtf8("{\"description\":\"{ a: string, a: int }\"}");
         const QString deep = QString(100, u'[') + u"int"_qs + QString(100, u']');
-        QTest::newRow("too deep for a schema") << deep << K::Text
-                                               << QString::fromStdString(Json{{"description", deep.toStdString()}}.dump());
+        QTest::newRow("too deep for a schema")
+            << deep << K::Text << QString::fromStdString(Json{{"description", deep.toStdString()}}.dump());
     }
 
     void shapes()
@@ -137,7 +153,8 @@ private slots:
         QVERIFY(ok.contains("x-vek-shape"));
         JCOMPARE(ok["schema"]["properties"]["status"]["enum"], Json({"ABERTO", "PAGO", "ENVIADO"}));
         JCOMPARE(ok["examples"]["Pedido encontrado"]["value"]["total"], 59.8);
-        JCOMPARE(order["responses"]["404"]["content"]["application/json"]["examples"]["Pedido inexistente"]["value"]["erro"],
+        JCOMPARE(order["responses"]["404"]["content"]["application/json"]["examples"]["Pedido inexistente"]
+                      ["value"]["erro"],
                  "pedido não encontrado");
         const Json &fallback = order["responses"]["default"]["content"]["application/json"]["examples"];
         JCOMPARE(fallback["Pedido encontrado (2)"]["x-vek-status"], 42);
@@ -159,10 +176,10 @@ private slots:
         QStringList listed;
         for (const Json &item : doc["x-vek-contracts"])
             listed << QString::fromStdString(item["name"].get<std::string>());
-        QCOMPARE(listed, (QStringList{u"Rascunho do checkout"_qs, u"Query.products"_qs, u"Usuário atual"_qs,
-                                      u"Convenções de paginação"_qs, u"Parâmetro repetido"_qs,
-                                      u"Busca com consulta"_qs, u"Saúde do serviço"_qs,
-                                      u"Método em minúsculas"_qs}));
+        QCOMPARE(listed,
+                 (QStringList{u"Rascunho do checkout"_qs, u"Query.products"_qs, u"Usuário atual"_qs,
+                              u"Convenções de paginação"_qs, u"Parâmetro repetido"_qs,
+                              u"Busca com consulta"_qs, u"Saúde do serviço"_qs, u"Método em minúsculas"_qs}));
     }
 
     // Reading an export gives back every contract and example exactly, and exporting what was
@@ -196,7 +213,8 @@ private slots:
 
     void writesWholeFilesOnly()
     {
-        const QString dir = QDir::tempPath() + u"/vek-openapi-"_qs + QString::number(QCoreApplication::applicationPid());
+        const QString dir =
+            QDir::tempPath() + u"/vek-openapi-"_qs + QString::number(QCoreApplication::applicationPid());
         QVERIFY(QDir().mkpath(dir));
         const QString file = dir + u"/scope.JSON"_qs;
         ExportSummary summary;
@@ -204,15 +222,18 @@ private slots:
         QVERIFY2(OpenapiExporter::writeFile(file, fixtureScope(), &summary, &error), qPrintable(error));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Json).bytes);
+        QCOMPARE(written.readAll(),
+                 OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Json).bytes);
         QVERIFY(summary.text().startsWith(QStringLiteral("%1 contratos exportados").arg(summary.contracts)));
 
         // A file that cannot be written is a failure naming it, and what was there stays.
         QVERIFY(!OpenapiExporter::writeFile(dir, ScopeContracts{}, &summary, &error));
-        QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QFileInfo(dir).fileName())),
-                 qPrintable(error));
+        QVERIFY2(
+            error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QFileInfo(dir).fileName())),
+            qPrintable(error));
         written.seek(0);
-        QCOMPARE(written.readAll(), OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Json).bytes);
+        QCOMPARE(written.readAll(),
+                 OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Json).bytes);
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{u"scope.JSON"_qs});
         QDir(dir).removeRecursively();
     }
@@ -248,41 +269,56 @@ private slots:
         QTest::addColumn<QString>("failure"); // part of the failure; empty: it reads
         QTest::addColumn<QString>("skipped"); // part of a skipped line
 
-        QTest::newRow("not yaml") << QByteArray("openapi: [3.1\n  paths: {") << u"não é YAML nem JSON"_qs << QString();
-        QTest::newRow("not utf-8") << QByteArray("openapi: 3.1.0\ninfo: \xff\xfe\n") << u"UTF-8"_qs << QString();
+        QTest::newRow("not yaml") << QByteArray("openapi: [3.1\n  paths: {") << u"não é YAML nem JSON"_qs
+                                  << QString();
+        QTest::newRow("not utf-8") << QByteArray("openapi: 3.1.0\ninfo: \xff\xfe\n") << u"UTF-8"_qs
+                                   << QString();
         QTest::newRow("nul byte") << QByteArray("openapi: 3.1.0\n\0x: 1", 20) << u"UTF-8"_qs << QString();
         QTest::newRow("not openapi") << QByteArray("name: x\n") << u"falta o campo openapi"_qs << QString();
         QTest::newRow("a list") << QByteArray("- 1\n- 2\n") << u"falta o campo openapi"_qs << QString();
-        QTest::newRow("swagger 2") << QByteArray("{\"swagger\": \"2.0\", \"paths\": {}}") << u"2.0"_qs << QString();
-        QTest::newRow("openapi 4") << QByteArray("openapi: 4.0.0\npaths: {}\n") << u"não suportada"_qs << QString();
+        QTest::newRow("swagger 2") << QByteArray("{\"swagger\": \"2.0\", \"paths\": {}}") << u"2.0"_qs
+                                   << QString();
+        QTest::newRow("openapi 4") << QByteArray("openapi: 4.0.0\npaths: {}\n") << u"não suportada"_qs
+                                   << QString();
         QTest::newRow("duplicate key") << QByteArray("openapi: 3.1.0\npaths:\n  /a: {}\n  /a: {}\n")
                                        << u"repete a chave \"/a\""_qs << QString();
-        QTest::newRow("two documents") << QByteArray("openapi: 3.1.0\n---\nopenapi: 3.0.0\n") << u"mais de um documento"_qs
-                                       << QString();
-        QTest::newRow("ref cycle") << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\": {\"$ref\": \"#/components/pathItems/A\"}},\n            \"components\": {\"pathItems\": {\"A\": {\"$ref\": \"#/components/pathItems/B\"}, \"B\": {\"$ref\": \"#/components/pathItems/A\"}}}}")
+        QTest::newRow("two documents")
+            << QByteArray("openapi: 3.1.0\n---\nopenapi: 3.0.0\n") << u"mais de um documento"_qs << QString();
+        QTest::newRow("ref cycle") << QByteArray(
+                                          "{\"openapi\": \"3.1.0\", \"paths\": {\"/a\": {\"$ref\": "
+                                          "\"#/components/pathItems/A\"}},\n            \"components\": "
+                                          "{\"pathItems\": {\"A\": {\"$ref\": \"#/components/pathItems/B\"}, "
+                                          "\"B\": {\"$ref\": \"#/components/pathItems/A\"}}}}")
                                    << u"em ciclo"_qs << QString();
-        QTest::newRow("self ref") << QByteArray("openapi: 3.0.3\ncomponents:\n  schemas:\n    A: {$ref: '#/components/schemas/A'}\n")
-                                  << u"em ciclo"_qs << QString();
+        QTest::newRow("self ref")
+            << QByteArray(
+                   "openapi: 3.0.3\ncomponents:\n  schemas:\n    A: {$ref: '#/components/schemas/A'}\n")
+            << u"em ciclo"_qs << QString();
         QByteArray bomb = "openapi: 3.1.0\nx-bomb:\n  a: &a [x, x, x, x, x, x, x, x, x, x]\n";
         for (char c = 'b'; c <= 'k'; ++c)
-            bomb += QByteArray("  ") + c + ": &" + c + " [*" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) +
-                    ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" +
-                    char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + "]\n";
+            bomb += QByteArray("  ") + c + ": &" + c + " [*" + char(c - 1) + ", *" + char(c - 1) + ", *" +
+                    char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" +
+                    char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + ", *" + char(c - 1) + "]\n";
         QTest::newRow("alias bomb") << bomb << u"expande além do limite"_qs << QString();
-        QTest::newRow("deep json") << QByteArray("{\"openapi\": \"3.1.0\", \"x\": ") + QByteArray(10000, '[') +
-                                          QByteArray(10000, ']') + "}"
+        QTest::newRow("deep json") << QByteArray("{\"openapi\": \"3.1.0\", \"x\": ") +
+                                          QByteArray(10000, '[') + QByteArray(10000, ']') + "}"
                                    << u"aninha mais de 200 níveis"_qs << QString();
-        QTest::newRow("deep yaml") << QByteArray("openapi: 3.1.0\nx: ") + QByteArray(10000, '[') + QByteArray(10000, ']') + "\n"
+        QTest::newRow("deep yaml") << QByteArray("openapi: 3.1.0\nx: ") + QByteArray(10000, '[') +
+                                          QByteArray(10000, ']') + "\n"
                                    << u"não é YAML nem JSON"_qs << QString();
-        QTest::newRow("control in path") << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\\u0007b\": {\"get\": {}}, \"/ok\": {\"get\": {}}}}")
+        QTest::newRow("control in path") << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\\u0007b\": "
+                                                       "{\"get\": {}}, \"/ok\": {\"get\": {}}}}")
                                          << QString() << u"GET \"/a\\u0007b\": caminho inválido"_qs;
-        QTest::newRow("long name") << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\": {\"get\": {\"summary\": \"") +
-                                          QByteArray(100000, 'n') + "\"}}}}"
-                                   << QString() << u"nome com 100000 caracteres (máximo 1000); contrato ignorado"_qs;
-        QTest::newRow("external ref") << QByteArray("openapi: 3.0.3\npaths:\n  /a:\n    $ref: 'outro.yaml#/paths/~1a'\n")
-                                      << QString() << u"referência externa \"outro.yaml#/paths/~1a\" ignorada"_qs;
-        QTest::newRow("dangling ref") << QByteArray("openapi: 3.1.0\npaths:\n  /a:\n    get:\n      requestBody: {$ref: '#/nada'}\n")
-                                      << QString() << u"referência \"#/nada\" não encontrada"_qs;
+        QTest::newRow("long name")
+            << QByteArray("{\"openapi\": \"3.1.0\", \"paths\": {\"/a\": {\"get\": {\"summary\": \"") +
+                   QByteArray(100000, 'n') + "\"}}}}"
+            << QString() << u"nome com 100000 caracteres (máximo 1000); contrato ignorado"_qs;
+        QTest::newRow("external ref")
+            << QByteArray("openapi: 3.0.3\npaths:\n  /a:\n    $ref: 'outro.yaml#/paths/~1a'\n") << QString()
+            << u"referência externa \"outro.yaml#/paths/~1a\" ignorada"_qs;
+        QTest::newRow("dangling ref")
+            << QByteArray("openapi: 3.1.0\npaths:\n  /a:\n    get:\n      requestBody: {$ref: '#/nada'}\n")
+            << QString() << u"referência \"#/nada\" não encontrada"_qs;
     }
 
     void hostileDocuments()
@@ -334,7 +370,8 @@ private slots:
                                      u"Buscar item por SKU = GET /catalog/items/{sku}"_qs,
                                      u"deleteItem = DELETE /catalog/items/{sku}"_qs}));
         const Contract &create = catalog.document->contracts[1].contract;
-        JCOMPARE(Json::parse(create.requestShape.value().toStdString())["$defs"]["NewItem"]["required"][0], "sku");
+        JCOMPARE(Json::parse(create.requestShape.value().toStdString())["$defs"]["NewItem"]["required"][0],
+                 "sku");
         JCOMPARE(Json::parse(create.responseShape.value().toStdString())["$ref"], "#/$defs/Item");
 
         const QByteArray yaml = paymentsDocument();
@@ -343,14 +380,20 @@ private slots:
         const ImportedContract &pay = paid.document->contracts.value(0);
         QCOMPARE(pay.contract.name, u"pagar"_qs);
         QCOMPARE(contentOf(pay.contract, pay.examples),
-                 contentOf(Contract{.name = u"pagar"_qs, .pathOrOperation = u"POST /pagamentos"_qs}, {
-                     ContractExample{.name = u"Aprovado"_qs, .requestExample = QString::fromUtf8("{\"valor\":10}"),
-                                     .responseExample = QString::fromUtf8("{\"ok\":true}"), .statusCode = 200},
-                     ContractExample{.name = u"Recusado"_qs, .requestExample = QString::fromUtf8("{\"valor\":99999}"),
-                                     .responseExample = QString::fromUtf8("{\"ok\":false}"), .statusCode = 402},
-                     ContractExample{.name = u"Exemplo"_qs, .responseExample = QString::fromUtf8("{\"erro\":\"x\"}")},
-                     ContractExample{.name = u"Sem par"_qs, .requestExample = u"texto"_qs},
-                 }));
+                 contentOf(Contract{.name = u"pagar"_qs, .pathOrOperation = u"POST /pagamentos"_qs},
+                           {
+                               ContractExample{.name = u"Aprovado"_qs,
+                                               .requestExample = QString::fromUtf8("{\"valor\":10}"),
+                                               .responseExample = QString::fromUtf8("{\"ok\":true}"),
+                                               .statusCode = 200},
+                               ContractExample{.name = u"Recusado"_qs,
+                                               .requestExample = QString::fromUtf8("{\"valor\":99999}"),
+                                               .responseExample = QString::fromUtf8("{\"ok\":false}"),
+                                               .statusCode = 402},
+                               ContractExample{.name = u"Exemplo"_qs,
+                                               .responseExample = QString::fromUtf8("{\"erro\":\"x\"}")},
+                               ContractExample{.name = u"Sem par"_qs, .requestExample = u"texto"_qs},
+                           }));
     }
 };
 

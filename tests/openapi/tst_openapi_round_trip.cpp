@@ -106,7 +106,8 @@ class TstOpenapiRoundTrip : public QObject
         return node.exitCode() == 0 && output.startsWith(QStringLiteral("ok ")) ? QString() : output;
     }
 
-    ImportSummary import(const QByteArray &bytes, const std::optional<QString> &into, ImportPlan *planOut = nullptr)
+    ImportSummary import(const QByteArray &bytes, const std::optional<QString> &into,
+                         ImportPlan *planOut = nullptr)
     {
         const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read(bytes);
         if (!read.document)
@@ -140,10 +141,12 @@ private slots:
     // The validator is the judge of the exports: it must refuse what they must not contain.
     void validatorRefusesUndeclaredPathParameter()
     {
-        const QString file = write(u"undeclared.yaml"_qs, "openapi: 3.1.0\ninfo: {title: x, version: '1'}\npaths:\n"
-                                                          "  /a/{id}:\n    get:\n      responses:\n"
-                                                          "        '200': {description: ok}\n");
-        QVERIFY2(validatorComplaint(file).contains(u"path-parameters-defined"_qs), qPrintable(validatorComplaint(file)));
+        const QString file =
+            write(u"undeclared.yaml"_qs, "openapi: 3.1.0\ninfo: {title: x, version: '1'}\npaths:\n"
+                                         "  /a/{id}:\n    get:\n      responses:\n"
+                                         "        '200': {description: ok}\n");
+        QVERIFY2(validatorComplaint(file).contains(u"path-parameters-defined"_qs),
+                 qPrintable(validatorComplaint(file)));
     }
 
     void roundTrip_data()
@@ -152,8 +155,10 @@ private slots:
         QTest::addColumn<bool>("withFixture");
         QTest::addColumn<bool>("withSyncs");
         QTest::addColumn<DocumentFormat>("format");
-        QTest::newRow("project, syncs and fixture, yaml") << u"Loja Online"_qs << true << true << DocumentFormat::Yaml;
-        QTest::newRow("project, syncs and fixture, json") << u"Loja Online"_qs << true << true << DocumentFormat::Json;
+        QTest::newRow("project, syncs and fixture, yaml")
+            << u"Loja Online"_qs << true << true << DocumentFormat::Yaml;
+        QTest::newRow("project, syncs and fixture, json")
+            << u"Loja Online"_qs << true << true << DocumentFormat::Json;
         QTest::newRow("common with fixture, yaml") << QString() << true << false << DocumentFormat::Yaml;
         QTest::newRow("demo project, json") << u"Pagamentos"_qs << false << false << DocumentFormat::Json;
         QTest::newRow("demo project, yaml") << u"Logística"_qs << false << false << DocumentFormat::Yaml;
@@ -165,7 +170,8 @@ private slots:
         QFETCH(bool, withFixture);
         QFETCH(bool, withSyncs);
         QFETCH(DocumentFormat, format);
-        const std::optional<QString> source = project.isEmpty() ? std::nullopt : std::optional(projectId(project));
+        const std::optional<QString> source =
+            project.isEmpty() ? std::nullopt : std::optional(projectId(project));
         if (withSyncs)
             runSyncs(*source);
         if (withFixture)
@@ -174,7 +180,8 @@ private slots:
         const ScopeContracts first =
             await(ScopeContracts::fetch(client, source, project.isEmpty() ? commonScopeTitle() : project));
         const ExportedDocument exported = OpenapiExporter::exportDocument(first, format);
-        const QString file = write(format == DocumentFormat::Json ? u"first.json"_qs : u"first.yaml"_qs, exported.bytes);
+        const QString file =
+            write(format == DocumentFormat::Json ? u"first.json"_qs : u"first.yaml"_qs, exported.bytes);
         const QString complaint = validatorComplaint(file);
         QVERIFY2(complaint.isEmpty(), qPrintable(complaint));
 
@@ -187,10 +194,12 @@ private slots:
         QCOMPARE(summary.created, first.contracts.size());
         QVERIFY(!summary.cancelled);
 
-        const ScopeContracts second = await(ScopeContracts::fetch(client, emptyId, QStringLiteral("Importação")));
+        const ScopeContracts second =
+            await(ScopeContracts::fetch(client, emptyId, QStringLiteral("Importação")));
         QCOMPARE(contentsOf(second.contracts), contentsOf(first.contracts));
         const QByteArray again = OpenapiExporter::exportDocument(second, format).bytes;
-        QCOMPARE(QString::fromUtf8(withoutIdsAndInfo(again)), QString::fromUtf8(withoutIdsAndInfo(exported.bytes)));
+        QCOMPARE(QString::fromUtf8(withoutIdsAndInfo(again)),
+                 QString::fromUtf8(withoutIdsAndInfo(exported.bytes)));
         QVERIFY(again != exported.bytes); // the ids and the title did differ
     }
 
@@ -201,7 +210,8 @@ private slots:
         const QString loja = projectId(QStringLiteral("Loja Online"));
         addFixture(loja);
         const QByteArray original =
-            OpenapiExporter::exportDocument(await(ScopeContracts::fetch(client, loja, u"Loja Online"_qs)), DocumentFormat::Yaml)
+            OpenapiExporter::exportDocument(await(ScopeContracts::fetch(client, loja, u"Loja Online"_qs)),
+                                            DocumentFormat::Yaml)
                 .bytes;
 
         const QList<Contract> contracts = await(client.getContracts(loja));
@@ -229,10 +239,13 @@ private slots:
         QCOMPARE(plan.updates.size(), 2);
         QCOMPARE(plan.unchanged, contracts.size() - 3);
         const QString preview = plan.previewLines().join(u'\n');
-        QVERIFY2(preview.startsWith(QStringLiteral("1 contratos a criar, 2 a atualizar, %1 sem alterações, 0 itens ignorados.")
-                                        .arg(plan.unchanged)),
+        QVERIFY2(
+            preview.startsWith(
+                QStringLiteral("1 contratos a criar, 2 a atualizar, %1 sem alterações, 0 itens ignorados.")
+                    .arg(plan.unchanged)),
+            qPrintable(preview));
+        QVERIFY2(preview.contains(u"nome: \"Autorizar pagamento (v2)\" → \"Autorizar pagamento\""_qs),
                  qPrintable(preview));
-        QVERIFY2(preview.contains(u"nome: \"Autorizar pagamento (v2)\" → \"Autorizar pagamento\""_qs), qPrintable(preview));
         QVERIFY2(preview.contains(u"passa a ativo"_qs), qPrintable(preview));
         QVERIFY2(preview.contains(u"exemplo \"Segredo inválido\": status 403 → 401"_qs), qPrintable(preview));
         QCOMPARE(summary.failures, QStringList());
@@ -241,7 +254,8 @@ private slots:
         QCOMPARE(summary.examplesUpdated, 1);
 
         const QByteArray after =
-            OpenapiExporter::exportDocument(await(ScopeContracts::fetch(client, loja, u"Loja Online"_qs)), DocumentFormat::Yaml)
+            OpenapiExporter::exportDocument(await(ScopeContracts::fetch(client, loja, u"Loja Online"_qs)),
+                                            DocumentFormat::Yaml)
                 .bytes;
         QCOMPARE(QString::fromUtf8(withoutIdsAndInfo(after)), QString::fromUtf8(withoutIdsAndInfo(original)));
     }
@@ -252,9 +266,11 @@ private slots:
         ScopeContracts scope{u"x"_qs, std::nullopt, openapiFixture()};
         scope.contracts[1].contract.name = u"   "_qs; // the backend wants a name that is not blank
         const QString emptyId = projectId(QStringLiteral("Importação"));
-        const ImportSummary summary = import(OpenapiExporter::exportDocument(scope, DocumentFormat::Yaml).bytes, emptyId);
+        const ImportSummary summary =
+            import(OpenapiExporter::exportDocument(scope, DocumentFormat::Yaml).bytes, emptyId);
         QCOMPARE(summary.failures.size(), 1);
-        QVERIFY2(summary.failures.first().contains(u"O nome do contrato é obrigatório"_qs), qPrintable(summary.failures.first()));
+        QVERIFY2(summary.failures.first().contains(u"O nome do contrato é obrigatório"_qs),
+                 qPrintable(summary.failures.first()));
         QCOMPARE(summary.created, scope.contracts.size() - 1);
         QCOMPARE(summary.contractsDone, scope.contracts.size());
         QVERIFY(summary.text().contains(u"1 falhas"_qs));
@@ -287,8 +303,10 @@ private slots:
         QVERIFY(summary.cancelled);
         QVERIFY2(summary.contractsDone < 40, qPrintable(summary.text()));
         QCOMPARE(progress.last(), summary.contractsDone);
-        QVERIFY2(summary.text().startsWith(QStringLiteral("Importação cancelada após %1 de 40 contratos").arg(summary.contractsDone)),
-                 qPrintable(summary.text()));
+        QVERIFY2(
+            summary.text().startsWith(
+                QStringLiteral("Importação cancelada após %1 de 40 contratos").arg(summary.contractsDone)),
+            qPrintable(summary.text()));
         const ScopeContracts imported = await(ScopeContracts::fetch(client, emptyId, QString()));
         QCOMPARE(imported.contracts.size(), summary.created);
         int examples = 0;
