@@ -4,6 +4,7 @@
 // of one contract and a cancel leave the rest as the summary says.
 #include "common/await.h"
 #include "common/dev_backend.h"
+#include "common/scripted_server.h"
 #include "openapi_compare.h"
 #include "openapi_fixture.h"
 
@@ -276,6 +277,39 @@ private slots:
         QVERIFY(summary.text().contains(u"1 falhas"_qs));
         const ScopeContracts imported = await(ScopeContracts::fetch(client, emptyId, QString()));
         QCOMPARE(imported.contracts.size(), scope.contracts.size() - 1);
+    }
+
+    // Through a proxy that holds every answer until the test lets it go: four requests arrive,
+    // and never more than four wait at once while the run goes on to its end.
+    void atMostFourRequestsInFlight()
+    {
+        ScriptedServer proxy(backend.baseUrl());
+        QVERIFY(proxy.start());
+        const VekSession session = await(client.login(backend.email(), backend.password()));
+        const VekClient held = VekClient(proxy.baseUrl(), backend.key()).withSession(session);
+        ParsedDocument document;
+        for (int i = 0; i < 10; ++i) {
+            ImportedContract item;
+            item.contract.name = QStringLiteral("Paralelo %1").arg(i);
+            item.examples = {ContractExample{.name = u"a"_qs}};
+            document.contracts.append(item);
+        }
+        const QString emptyId = projectId(QStringLiteral("Importação"));
+        ImportRun run(held, ImportPlan::make(document, ScopeContracts{QString(), emptyId, {}}));
+        proxy.setHolding(true);
+        QCoro::Task<ImportSummary> running = run.run();
+        QTRY_COMPARE(proxy.heldCount(), 4);
+        int answered = 0;
+        while (answered < 20) { // ten contracts and ten examples
+            QTRY_VERIFY(proxy.heldCount() > 0);
+            QVERIFY2(proxy.heldCount() <= 4, qPrintable(QString::number(proxy.heldCount())));
+            proxy.releaseEarliest();
+            ++answered;
+        }
+        const ImportSummary summary = await(std::move(running));
+        QCOMPARE(summary.created, 10);
+        QCOMPARE(summary.examplesCreated, 10);
+        QCOMPARE(proxy.requests.size(), 20);
     }
 
     // A cancel stops before the next request; what was sent stays and the summary says so.
