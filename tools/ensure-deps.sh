@@ -66,3 +66,15 @@ if [[ -f "$backend/package-lock.json" ]]; then
     cp "$backend/package-lock.json" "$stamp"
   fi
 fi
+
+# The OpenAPI validator the export tests run (tests/openapi/validator), pinned the same way.
+validator="$(dirname "$0")/../tests/openapi/validator"
+if [[ -f "$validator/package-lock.json" ]]; then
+  stamp="$validator/node_modules/.installed-lock"
+  if ! cmp -s "$validator/package-lock.json" "$stamp" 2>/dev/null; then
+    echo "Installing the OpenAPI validator's npm packages"
+    (cd "$validator" && npm ci --no-audit --no-fund --loglevel=error) ||
+      { echo "error: npm ci failed in tests/openapi/validator" >&2; exit 1; }
+    cp "$validator/package-lock.json" "$stamp"
+  fi
+fi

@@ -41,6 +41,8 @@ bool DevBackend::start(int timeoutMs)
                      QStringLiteral("--test-reset")};
     if (m_options.extraContracts > 0)
         args << QStringLiteral("--extra-contracts") << QString::number(m_options.extraContracts);
+    if (!m_options.emptyProject.isEmpty())
+        args << QStringLiteral("--empty-project") << m_options.emptyProject;
     if (!m_options.dataFile.isEmpty())
         args << QStringLiteral("--data") << m_options.dataFile;
     const QString secretsLog = m_options.secretsLog.isEmpty()

@@ -21,6 +21,7 @@ public:
         QString email = QStringLiteral("dev@varnholt.test");
         QString password = QStringLiteral("vek-dev-password");
         int extraContracts = 0; // generated REST contracts added to the first project
+        QString emptyProject;   // non-empty: a project of that name without contracts, after the demo's
         QString dataFile;       // empty: data in memory only
         // The backend appends every session token it issues and every sync-target header value
         // it receives here. Empty: the file named by VEK_DEV_BACKEND_SECRETS_LOG, if set, so a

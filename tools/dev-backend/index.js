@@ -2,7 +2,8 @@
 'use strict';
 // Varnholt dev backend: a local stand-in for varnholt_bff.
 //   node tools/dev-backend [--port N] [--key K] [--email E] [--password P] [--data FILE]
-//                          [--extra-contracts N] [--secrets-log FILE] [--test-reset] [--help]
+//                          [--extra-contracts N] [--empty-project NAME] [--secrets-log FILE]
+//                          [--test-reset] [--help]
 
 const { DEFAULTS } = require('./src/defaults');
 
@@ -17,6 +18,7 @@ Options:
   --password P          password of the demo user (default ${DEFAULTS.password})
   --data FILE           load data from FILE and save every change to it (default: memory only)
   --extra-contracts N   add N generated REST contracts to the first project (for big lists)
+  --empty-project NAME  add a project of that name with no contracts (a target for imports)
   --secrets-log FILE    append every session token issued and every sync-target header value
                         received to FILE, one per line (for tests that look for them elsewhere)
   --test-reset          accept POST /__reset, which puts the demo data back as at start and ends
@@ -37,6 +39,7 @@ function parseArgs(argv) {
     '--password': ['password', 'text'],
     '--data': ['dataFile', 'text'],
     '--extra-contracts': ['extraContracts', 'count'],
+    '--empty-project': ['emptyProject', 'text'],
     '--secrets-log': ['secretsLog', 'text'],
     '--test-reset': ['testReset', 'switch'],
   };

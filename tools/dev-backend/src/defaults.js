@@ -9,6 +9,7 @@ const DEFAULTS = {
   password: 'vek-dev-password',
   dataFile: null,
   extraContracts: 0,
+  emptyProject: null,
   secretsLog: null,
   testReset: false,
   syncTimeoutMs: 15000,

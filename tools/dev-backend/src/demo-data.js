@@ -239,4 +239,16 @@ function ensureGeneratedContracts(store, count) {
   return Math.max(0, count - have);
 }
 
-module.exports = { seedDemoData, updateSelfTargets, ensureGeneratedContracts };
+// Adds a project of that name with no contracts, unless the data has one of that name already:
+// the demo projects all hold contracts, and an import wants a project that starts empty. Off by
+// default, so the demo keeps its three projects.
+function ensureEmptyProject(store, name) {
+  const d = store.data;
+  const corp = d.corporations[0];
+  if (!name || !corp || d.projects.some((p) => p.name === name)) return null;
+  const p = { id: store.newId('proj'), corporationId: corp.id, name };
+  d.projects.push(p);
+  return p.id;
+}
+
+module.exports = { seedDemoData, updateSelfTargets, ensureGeneratedContracts, ensureEmptyProject };

@@ -18,7 +18,7 @@ const path = require('node:path');
 const crypto = require('node:crypto');
 const { buildSchema, parse, validate, execute, getOperationAST, Kind, GraphQLError } = require('graphql');
 const { Store } = require('./store');
-const { seedDemoData, updateSelfTargets, ensureGeneratedContracts } = require('./demo-data');
+const { seedDemoData, updateSelfTargets, ensureGeneratedContracts, ensureEmptyProject } = require('./demo-data');
 const { createRoot } = require('./resolvers');
 const openapiDocument = require('./openapi-demo.json');
 const { DEFAULTS } = require('./defaults');
@@ -94,6 +94,7 @@ function createBackend(options = {}) {
   const schema = loadSchema();
   const store = Store.open({ file: config.dataFile, seed: seedDemoData });
   const generated = ensureGeneratedContracts(store, config.extraContracts);
+  ensureEmptyProject(store, config.emptyProject);
   const sessions = new Map();
   const rootValue = createRoot({ store, config, sessions, syncTimeoutMs: config.syncTimeoutMs });
   let baseUrl = null; // known once listening
@@ -102,6 +103,7 @@ function createBackend(options = {}) {
   function resetToStart() {
     store.reset(seedDemoData);
     ensureGeneratedContracts(store, config.extraContracts);
+    ensureEmptyProject(store, config.emptyProject);
     updateSelfTargets(store, baseUrl);
     sessions.clear();
     store.save();

@@ -69,4 +69,22 @@ describe('reset between tests', () => {
       await backend.stop();
     }
   });
+
+  it('keeps an empty project asked for with --empty-project empty after a reset', async () => {
+    const backend = await startBackend(['--test-reset', '--empty-project', 'Importação']);
+    try {
+      let api = await backend.session();
+      const projects = await api.call('projects');
+      assert.deepEqual(projects.map((p) => p.name), ['Loja Online', 'Pagamentos', 'Logística', 'Importação']);
+      const empty = projects[3];
+      assert.deepEqual(await api.call('contracts', { projectId: empty.id, global: false }), []);
+      await api.call('createContract', { input: contractInput({ name: 'Importado', projectId: empty.id }) });
+      assert.equal((await reset(backend)).status, 204);
+      api = await backend.session();
+      assert.deepEqual(await api.call('projects'), projects);
+      assert.deepEqual(await api.call('contracts', { projectId: empty.id, global: false }), []);
+    } finally {
+      await backend.stop();
+    }
+  });
 });

@@ -1,0 +1,176 @@
+// OpenAPI export, and reading plus preview of an import, at 1,000 and 10,000 contracts, in YAML
+// and JSON; and the reading of a 20 MB document of 10,000 operations. Medians of 3 runs and the
+// peak resident memory each step adds, printed. Not a test; run it through bench/run.
+#include "bench_stats.h"
+
+#include "openapi/import_plan.h"
+#include "openapi/openapi_document_reader.h"
+#include "openapi/openapi_exporter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+using namespace vek;
+using namespace vek::openapi;
+
+namespace {
+
+// Contracts like those of the generated demo data, one in ten GraphQL, each REST one with two
+// examples; `padding` adds that many characters to every shape, for a document of a given size.
+ScopeContracts sampleScope(int count, int padding = 0)
+{
+    ScopeContracts scope{QStringLiteral("Loja Online"), QStringLiteral("proj-1"), {}};
+    const QString pad(padding, u'x');
+    for (int i = 1; i <= count; ++i) {
+        const QString n = QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0'));
+        Contract c;
+        c.id = QStringLiteral("contract-%1").arg(i);
+        c.projectId = scope.projectId;
+        c.name = QStringLiteral("Operação gerada %1").arg(n);
+        c.active = i % 10 != 0;
+        QList<ContractExample> examples;
+        if (i % 10 == 5) {
+            c.kind = ContractKind::Graphql;
+            c.pathOrOperation = QStringLiteral("operacao%1").arg(n);
+            c.requestShape = QStringLiteral("(id: ID!, filtro: String)");
+            c.responseShape = QStringLiteral("Item%1!").arg(n);
+        } else {
+            static const char *const methods[] = {"GET", "POST", "PUT", "DELETE"};
+            c.pathOrOperation =
+                QStringLiteral("%1 /generated/%2/items/{id}").arg(QLatin1String(methods[i % 4]), n);
+            c.requestShape =
+                QStringLiteral("{ \"id\": string, \"page\": int, \"filtro%1\": string, \"nota\"?: \"%2\" }")
+                    .arg(n, pad);
+            c.responseShape =
+                QStringLiteral("{ \"items\": [Item%1], \"total\": int, \"estado\": \"ABERTO\" | \"PAGO\" }")
+                    .arg(n);
+            ContractExample ok;
+            ok.name = QStringLiteral("Encontrado");
+            ok.requestExample = QStringLiteral("{\"id\": \"%1\", \"page\": 1, \"nota\": \"%2\"}").arg(n, pad);
+            ok.responseExample =
+                QStringLiteral("{\"items\": [{\"sku\": \"A-%1\"}], \"total\": 1, \"estado\": \"PAGO\"}")
+                    .arg(n);
+            ok.statusCode = 200;
+            ContractExample missing;
+            missing.name = QStringLiteral("Inexistente");
+            missing.responseExample = QStringLiteral("{\"erro\": \"não encontrado\"}");
+            missing.statusCode = 404;
+            examples = {ok, missing};
+        }
+        scope.contracts.append(ContractWithExamples{c, examples});
+    }
+    return scope;
+}
+
+qint64 residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+struct Measured
+{
+    double ms = 0;
+    double peakMb = 0; // resident memory the step added at its highest
+};
+
+// The median time of 3 runs, and the most resident memory a run added, sampled every
+// millisecond by a thread of its own (the kernel's peak cannot be reset here).
+Measured measure(const std::function<void()> &step)
+{
+    std::vector<double> times;
+    double peak = 0;
+    for (int run = 0; run < 3; ++run) {
+        const qint64 before = residentKb();
+        std::atomic<bool> done = false;
+        std::atomic<qint64> highest = before;
+        std::thread sampler([&] {
+            while (!done) {
+                highest = std::max<qint64>(highest, residentKb());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        QElapsedTimer timer;
+        timer.start();
+        step();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        done = true;
+        sampler.join();
+        peak = std::max(peak, double(highest - before) / 1024.0);
+    }
+    return Measured{bench::median(times), peak};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    int failures = 0;
+    for (const int count : {1000, 10000}) {
+        const ScopeContracts scope = sampleScope(count);
+        for (const DocumentFormat format : {DocumentFormat::Yaml, DocumentFormat::Json}) {
+            const char *name = format == DocumentFormat::Yaml ? "yaml" : "json";
+            QByteArray bytes;
+            const Measured exported =
+                measure([&] { bytes = OpenapiExporter::exportDocument(scope, format).bytes; });
+            int planned = 0;
+            const Measured previewed = measure([&] {
+                const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read(bytes);
+                if (!read.document) {
+                    std::printf("unreadable export: %s\n", qPrintable(read.failure));
+                    ++failures;
+                    return;
+                }
+                const ImportPlan plan = ImportPlan::make(*read.document, scope);
+                planned = plan.unchanged + int(plan.creations.size() + plan.updates.size());
+            });
+            if (planned != count) {
+                std::printf("the preview saw %d contracts of %d\n", planned, count);
+                ++failures;
+            }
+            std::printf(
+                "%5d contracts, %s (%.2f MB): export %.1f ms (peak +%.1f MB), read and preview %.1f ms "
+                "(peak +%.1f MB)\n",
+                count, name, double(bytes.size()) / 1e6, exported.ms, exported.peakMb, previewed.ms,
+                previewed.peakMb);
+            const QByteArray what = QByteArray("openapi ") + name + " " + QByteArray::number(count);
+            bench::figure((what + " export").constData(), exported.ms, " ms");
+            bench::figure((what + " read+preview").constData(), previewed.ms, " ms");
+        }
+    }
+
+    // 10,000 operations with two examples each, about 20 MB in YAML: the reading alone.
+    const ScopeContracts big = sampleScope(10000);
+    for (const DocumentFormat format : {DocumentFormat::Yaml, DocumentFormat::Json}) {
+        const QByteArray bytes = OpenapiExporter::exportDocument(big, format).bytes;
+        qsizetype read = 0;
+        const Measured parsed = measure([&] {
+            const OpenapiDocumentReader::Result result = OpenapiDocumentReader::read(bytes);
+            read = result.document ? result.document->contracts.size() : -1;
+        });
+        if (read != big.contracts.size()) {
+            std::printf("the 20 MB document read as %lld contracts\n", qlonglong(read));
+            ++failures;
+        }
+        const char *name = format == DocumentFormat::Yaml ? "yaml" : "json";
+        std::printf("10,000 operations, %s (%.1f MB): read %.1f ms (peak +%.1f MB)\n", name,
+                    double(bytes.size()) / 1e6, parsed.ms, parsed.peakMb);
+        bench::verdict((QByteArray("openapi read of 10,000 operations, ") + name).constData(), parsed.ms,
+                       " ms", 2000);
+    }
+    return failures ? 1 : 0;
+}

@@ -1,0 +1,156 @@
+#include "openapi/import_plan.h"
+
+#include "openapi/openapi_exporter.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace vek::openapi {
+
+namespace {
+
+QString shown(const std::optional<QString> &text)
+{
+    if (!text)
+        return QStringLiteral("(vazio)");
+    QString out;
+    for (const QChar c : text->left(60)) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    if (text->size() > 60)
+        out += QStringLiteral("…");
+    return QStringLiteral("\"%1\"").arg(out);
+}
+
+QString statusText(const std::optional<qint64> &status)
+{
+    return status ? QString::number(*status) : QStringLiteral("(sem status)");
+}
+
+void compare(QStringList &lines, const QString &label, const std::optional<QString> &before,
+             const std::optional<QString> &after)
+{
+    if (before != after)
+        lines << QStringLiteral("%1: %2 → %3").arg(label, shown(before), shown(after));
+}
+
+} // namespace
+
+ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts &scope)
+{
+    ImportPlan plan;
+    plan.projectId = scope.projectId;
+    plan.skipped = document.skipped;
+
+    QHash<QString, qsizetype> byId;
+    QHash<QString, QList<qsizetype>> byPath;
+    for (qsizetype i = 0; i < scope.contracts.size(); ++i) {
+        const Contract &c = scope.contracts[i].contract;
+        byId.insert(c.id, i);
+        if (c.kind == ContractKind::Rest && methodAndPath(c.pathOrOperation))
+            byPath[*c.pathOrOperation].append(i);
+    }
+    QSet<qsizetype> claimed;
+    const auto match = [&](const ImportedContract &item) -> std::optional<qsizetype> {
+        if (item.vekId) {
+            if (const auto it = byId.constFind(*item.vekId); it != byId.cend() && !claimed.contains(*it))
+                return *it;
+        }
+        if (item.contract.kind == ContractKind::Rest && methodAndPath(item.contract.pathOrOperation)) {
+            for (qsizetype i : byPath.value(*item.contract.pathOrOperation)) {
+                if (!claimed.contains(i))
+                    return i;
+            }
+        }
+        return std::nullopt;
+    };
+
+    for (ImportedContract item : document.contracts) {
+        item.contract.projectId = scope.projectId;
+        const std::optional<qsizetype> found = match(item);
+        if (!found) {
+            plan.creations.append(item);
+            continue;
+        }
+        claimed.insert(*found);
+        const ContractWithExamples &existing = scope.contracts[*found];
+        Update update{item, existing.contract, false, {}, {}};
+        const Contract &a = existing.contract;
+        const Contract &b = item.contract;
+        compare(update.differences, QStringLiteral("nome"), a.name, b.name);
+        if (a.kind != b.kind)
+            update.differences << QStringLiteral("tipo: %1 → %2")
+                                      .arg(contractKindToWire(a.kind), contractKindToWire(b.kind));
+        compare(update.differences, QStringLiteral("caminho ou operação"), a.pathOrOperation,
+                b.pathOrOperation);
+        compare(update.differences, QStringLiteral("formato da requisição"), a.requestShape, b.requestShape);
+        compare(update.differences, QStringLiteral("formato da resposta"), a.responseShape, b.responseShape);
+        compare(update.differences, QStringLiteral("repositório"), a.repositoryId, b.repositoryId);
+        if (a.active != b.active)
+            update.differences << (b.active ? QStringLiteral("passa a ativo")
+                                            : QStringLiteral("passa a inativo"));
+        update.contractChanged = !update.differences.isEmpty();
+
+        QSet<qsizetype> examplesClaimed;
+        for (const ContractExample &wanted : item.examples) {
+            std::optional<qsizetype> same;
+            for (qsizetype i = 0; i < existing.examples.size(); ++i) {
+                if (existing.examples[i].name == wanted.name && !examplesClaimed.contains(i)) {
+                    same = i;
+                    break;
+                }
+            }
+            if (!same) {
+                update.examples.append(ExampleChange{std::nullopt, wanted});
+                update.differences << QStringLiteral("exemplo %1: novo").arg(shown(wanted.name));
+                continue;
+            }
+            examplesClaimed.insert(*same);
+            const ContractExample &had = existing.examples[*same];
+            QStringList changes;
+            if (had.statusCode != wanted.statusCode)
+                changes << QStringLiteral("status %1 → %2")
+                               .arg(statusText(had.statusCode), statusText(wanted.statusCode));
+            compare(changes, QStringLiteral("requisição"), had.requestExample, wanted.requestExample);
+            compare(changes, QStringLiteral("resposta"), had.responseExample, wanted.responseExample);
+            if (!changes.isEmpty()) {
+                update.examples.append(ExampleChange{had.id, wanted});
+                update.differences << QStringLiteral("exemplo %1: %2")
+                                          .arg(shown(wanted.name), changes.join(QStringLiteral("; ")));
+            }
+        }
+        if (update.differences.isEmpty())
+            ++plan.unchanged;
+        else
+            plan.updates.append(update);
+    }
+    return plan;
+}
+
+QStringList ImportPlan::previewLines() const
+{
+    QStringList lines;
+    lines << QStringLiteral("%1 contratos a criar, %2 a atualizar, %3 sem alterações, %4 itens ignorados.")
+                 .arg(creations.size())
+                 .arg(updates.size())
+                 .arg(unchanged)
+                 .arg(skipped.size());
+    for (const ImportedContract &item : creations)
+        lines << QStringLiteral("Criar %1 (%2), %3 exemplos")
+                     .arg(shown(item.contract.name), shown(item.contract.pathOrOperation))
+                     .arg(item.examples.size());
+    for (const Update &update : updates) {
+        lines << QStringLiteral("Atualizar %1 (%2):")
+                     .arg(shown(update.existing.name), shown(update.existing.pathOrOperation));
+        for (const QString &difference : update.differences)
+            lines << QStringLiteral("  %1").arg(difference);
+    }
+    for (const QString &line : skipped)
+        lines << QStringLiteral("Ignorado: %1").arg(line);
+    return lines;
+}
+
+} // namespace vek::openapi

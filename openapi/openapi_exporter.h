@@ -1,0 +1,73 @@
+#pragma once
+
+#include "openapi/scope_contracts.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace vek::openapi {
+
+enum class DocumentFormat
+{
+    Yaml,
+    Json
+};
+
+// JSON when the file name ends in ".json" (any case), YAML otherwise.
+DocumentFormat formatForFileName(const QString &fileName);
+
+struct ExportSummary
+{
+    int contracts = 0;  // every contract of the scope
+    int operations = 0; // REST contracts written as operations under `paths`
+    int listed = 0;     // GraphQL contracts and the rest, under `x-vek-contracts`
+    int examples = 0;
+
+    // "12 contratos exportados: 9 operações REST, 3 em x-vek-contracts (GraphQL ou sem método
+    // e caminho), 5 exemplos."
+    QString text() const;
+    bool operator==(const ExportSummary &) const = default;
+};
+
+struct ExportedDocument
+{
+    QByteArray bytes;
+    ExportSummary summary;
+};
+
+// One OpenAPI 3.1 document with every contract of a scope and their examples.
+//
+// A REST contract whose pathOrOperation reads "METHOD /path" is that operation under `paths`
+// (its name the summary, its id `x-vek-id`, `x-vek-active`, `x-vek-repository-id`, the order of
+// its examples `x-vek-examples`); each shape is the media type's schema (see ShapeSchema) with
+// the exact text in `x-vek-shape`; each example sits under its status code's response (no
+// status: `default`) and its request body under the request body's `examples`, by the same key.
+// Everything else, GraphQL contracts included, goes under `x-vek-contracts` with every field
+// as text. The bytes depend only on the contracts' content and ids: contracts are ordered by
+// path, method and content, never by the backend's order, so exporting equal scopes gives
+// equal files up to ids and `info`.
+//
+// Pure and reentrant: callable off the UI thread.
+class OpenapiExporter
+{
+public:
+    static ExportedDocument exportDocument(const ScopeContracts &scope, DocumentFormat format);
+
+    // Writes the document to a file, in the format its name asks for, through a temporary file
+    // renamed into place: a failed export leaves whatever was there before. On failure, error
+    // holds a Portuguese text naming the file and the reason.
+    static bool writeFile(const QString &fileName, const ScopeContracts &scope, ExportSummary *summary,
+                          QString *error);
+};
+
+// Whether a contract's pathOrOperation reads as an HTTP method and a path template that an
+// OpenAPI document can hold ("GET /pedidos/{id}"): the method and path, or none.
+struct MethodAndPath
+{
+    QString method; // lower case, as OpenAPI spells it: "get"
+    QString path;
+    QStringList parameters; // the names in braces, in order
+};
+std::optional<MethodAndPath> methodAndPath(const std::optional<QString> &pathOrOperation);
+
+} // namespace vek::openapi
