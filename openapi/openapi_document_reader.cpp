@@ -1,5 +1,7 @@
 #include "openapi/openapi_document_reader.h"
 
+#include "core/utf8_scan.h"
+
 #include "openapi/document_terms.h"
 #include "openapi/openapi_exporter.h"
 #include "openapi/yaml_tree_reader.h"
@@ -42,40 +44,7 @@ QString qs(const std::string &text)
 // breaks. libfyaml misbehaves on anything else (drops text, loops), and JSON refuses it raw.
 bool isReadableText(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *end = p + bytes.size();
-    while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                return false;
-            ++p;
-            continue;
-        }
-        int continuation = 0;
-        char32_t cp = 0;
-        char32_t smallest = 0;
-        if ((c & 0xE0) == 0xC0) {
-            continuation = 1, cp = c & 0x1F, smallest = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            continuation = 2, cp = c & 0x0F, smallest = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            continuation = 3, cp = c & 0x07, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= continuation)
-            return false;
-        for (int i = 1; i <= continuation; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += continuation + 1;
-    }
-    return true;
+    return isUtf8Where(bytes, [](char32_t cp) { return cp >= 0x20 || cp == '\t' || cp == '\n' || cp == '\r'; });
 }
 
 // The deepest nesting of brackets outside strings, stopping at the limit: checked before the JSON

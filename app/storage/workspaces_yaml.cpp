@@ -1,5 +1,8 @@
 #include "app/storage/workspaces_yaml.h"
 
+#include "core/fyaml_handles.h"
+#include "core/utf8_scan.h"
+
 #include <libfyaml.h>
 
 #include <cstring>
@@ -36,33 +39,9 @@ bool isPrintableNonAscii(char32_t cp)
     return cp == 0x85 || (cp >= 0xA0 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) || cp >= 0x10000;
 }
 
-struct DiagDeleter
-{
-    void operator()(fy_diag *diag) const { fy_diag_destroy(diag); }
-};
-struct ParserDeleter
-{
-    void operator()(fy_parser *parser) const { fy_parser_destroy(parser); }
-};
-
-// A document loaded by a parser, released through that parser.
-class LoadedDocument
-{
-public:
-    LoadedDocument(fy_parser *parser, fy_document *document) : m_parser(parser), m_document(document) {}
-    ~LoadedDocument()
-    {
-        if (m_document)
-            fy_parse_document_destroy(m_parser, m_document);
-    }
-    LoadedDocument(const LoadedDocument &) = delete;
-    LoadedDocument &operator=(const LoadedDocument &) = delete;
-    fy_document *get() const { return m_document; }
-
-private:
-    fy_parser *m_parser;
-    fy_document *m_document;
-};
+using yaml::DiagDeleter;
+using yaml::LoadedDocument;
+using yaml::ParserDeleter;
 
 // An alias followed to its target; null for an alias that names no anchor.
 fy_node *resolved(fy_node *node)
@@ -263,40 +242,11 @@ QByteArray toYamlText(const QList<Workspace> &workspaces, const std::optional<QS
 
 bool isYamlPrintableUtf8(QByteArrayView bytes)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    while (p < end) {
-        const unsigned lead = *p;
-        if (lead < 0x80) {
-            if (lead < 0x20 ? !(lead == 0x09 || lead == 0x0A || lead == 0x0D) : lead == 0x7F)
-                return false;
-            ++p;
-            continue;
-        }
-        int continuation;
-        char32_t cp;
-        char32_t smallest;
-        if ((lead & 0xE0) == 0xC0) {
-            continuation = 1, cp = lead & 0x1F, smallest = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            continuation = 2, cp = lead & 0x0F, smallest = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            continuation = 3, cp = lead & 0x07, smallest = 0x10000;
-        } else {
-            return false;
-        }
-        if (end - p <= continuation)
-            return false;
-        for (int i = 1; i <= continuation; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
-        }
-        if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || !isPrintableNonAscii(cp))
-            return false;
-        p += continuation + 1;
-    }
-    return true;
+    return isUtf8Where(bytes, [](char32_t cp) {
+        if (cp < 0x80)
+            return cp < 0x20 ? (cp == 0x09 || cp == 0x0A || cp == 0x0D) : cp != 0x7F;
+        return isPrintableNonAscii(cp);
+    });
 }
 
 ReadResult fromYamlText(QByteArrayView bytes)

@@ -841,13 +841,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(findByAccessibleName(window, QStringLiteral("Novo Alvo")), patience);
         click(findByAccessibleName(window, QStringLiteral("Novo Alvo")));
         QQuickItem *targetName = nullptr;
-        QTRY_VERIFY((targetName = findByObjectName(window, QStringLiteral("nameField"))));
+        QTRY_VERIFY((targetName = findByAccessibleName(window, QStringLiteral("Nome (ex: korrimo_bff)"))));
         typeInto(targetName, QStringLiteral("korrimo_bff"));
+        QCOMPARE(text(targetName), QStringLiteral("korrimo_bff"));
         pageState->loadContracts();
         QVERIFY(pageState->loadingContracts());
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         QTRY_VERIFY(findByText(window, QStringLiteral("Novo Alvo de Sincronização")));
-        QCOMPARE(text(findByObjectName(window, QStringLiteral("nameField"))), QStringLiteral("korrimo_bff"));
+        QCOMPARE(text(findByAccessibleName(window, QStringLiteral("Nome (ex: korrimo_bff)"))),
+                 QStringLiteral("korrimo_bff"));
         click(findByText(window, QStringLiteral("Cancelar")));
         QTRY_VERIFY(!findByText(window, QStringLiteral("Novo Alvo de Sincronização")));
     }

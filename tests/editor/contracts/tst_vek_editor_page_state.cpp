@@ -440,8 +440,9 @@ private slots:
             proxy->cutWhere({});
             page->finishContractForm(form.submit());
             QTRY_VERIFY_WITH_TIMEOUT(namesOf(page->contracts()).contains(u"Nome digitado"_qs), patience);
-            QCOMPARE(page->contracts().size(),
-                     vektest::await(client.getContracts(QStringLiteral("proj-1"))).size() + (editing ? 0 : 1));
+            // Kept by the backend too (a dropped answer may also have kept the first attempt).
+            QVERIFY(namesOf(vektest::await(client.getContracts(QStringLiteral("proj-1"))))
+                        .contains(u"Nome digitado"_qs));
         } else {
             vek::ExampleFormState form;
             form.begin(original.id, editing ? std::optional(firstExample) : std::nullopt,

@@ -259,11 +259,10 @@ private slots:
         QVERIFY(top(input(kPathLabel)) < top(note));
         QVERIFY(top(note) < top(input(kHeaderNameLabel)));
 
-        // The header value shows as bullets only, and keeps its label where a screen reader still
-        // reads it for a hidden input.
+        // The header value shows as bullets only, and is named by its label, as every input is.
         QAccessibleInterface *value = QAccessible::queryAccessibleInterface(input(kHeaderValueLabel));
         QVERIFY(value);
-        QCOMPARE(value->text(QAccessible::Description), kHeaderValueLabel);
+        QCOMPARE(value->text(QAccessible::Name), kHeaderValueLabel);
         typeInto(input(kHeaderValueLabel), QStringLiteral("s3gr edo"));
         QCOMPARE(input(kHeaderValueLabel)->property("displayText").toString(), QString(8, QChar(0x2022)));
     }

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <libfyaml.h>
+
+namespace vek::yaml {
+
+// Owners of libfyaml's handles, for the readers of YAML files.
+struct DiagDeleter
+{
+    void operator()(fy_diag *diag) const { fy_diag_destroy(diag); }
+};
+struct ParserDeleter
+{
+    void operator()(fy_parser *parser) const { fy_parser_destroy(parser); }
+};
+
+// A document loaded by a parser, released through that parser.
+class LoadedDocument
+{
+public:
+    LoadedDocument(fy_parser *parser, fy_document *document) : m_parser(parser), m_document(document) {}
+    ~LoadedDocument()
+    {
+        if (m_document)
+            fy_parse_document_destroy(m_parser, m_document);
+    }
+    LoadedDocument(const LoadedDocument &) = delete;
+    LoadedDocument &operator=(const LoadedDocument &) = delete;
+    fy_document *get() const { return m_document; }
+
+private:
+    fy_parser *m_parser;
+    fy_document *m_document;
+};
+
+} // namespace vek::yaml
