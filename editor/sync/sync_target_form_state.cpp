@@ -5,7 +5,7 @@
 
 namespace vek {
 
-SyncTargetFormState::SyncTargetFormState(QObject *parent) : QObject(parent)
+SyncTargetFormState::SyncTargetFormState(QObject *parent) : FormState(parent)
 {}
 
 void SyncTargetFormState::setProjectId(const QString &projectId)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/records/sync_target.h"
+#include "core/form_state.h"
 #include "editor/sync/sync_target_draft.h"
 
 #include <QObject>
@@ -18,7 +19,7 @@ namespace vek {
 // The header value is a secret: it has no readable property, so nothing in QML can read it back
 // from here, and clear() (run when the dialog closes) drops every copy the form holds, the draft
 // included.
-class SyncTargetFormState : public QObject
+class SyncTargetFormState : public vek::FormState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -19,7 +19,7 @@ namespace vek {
 // The values and the save rule of ContractFormDialog. The dialog binds its inputs to these
 // properties and asks submit() for the record to close with; nothing here talks to the backend.
 // Its error text is the failure of the save it was opened again for.
-class ContractFormState : public FormState
+class ContractFormState : public vek::FormState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -14,7 +14,7 @@ namespace vek {
 
 // The values and the save rule of ExampleFormDialog; nothing here talks to the backend. Its
 // error text is the failure of the save it was opened again for.
-class ExampleFormState : public FormState
+class ExampleFormState : public vek::FormState
 {
     Q_OBJECT
     QML_ELEMENT
