@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -490,20 +491,30 @@ private slots:
         QVERIFY(ask(HttpExchange::request("GET", "/nada")));
         QTRY_COMPARE(m_server->log().size(), 2);
 
-        const MockLogEntry &first = m_server->log().at(0);
+        // Two connections may be served by the two serving threads, which log as each answer goes
+        // out: the entries are looked up by path, not by place.
+        const QList<MockLogEntry> entries = m_server->log();
+        const auto byPath = [&entries](const QString &path) {
+            const auto it = std::find_if(entries.begin(), entries.end(),
+                                         [&path](const MockLogEntry &entry) { return entry.path == path; });
+            return it == entries.end() ? MockLogEntry{} : *it;
+        };
+        const MockLogEntry first = byPath(QStringLiteral("/pedidos/7")); // never the query string
         QCOMPARE(first.method, QStringLiteral("GET"));
-        QCOMPARE(first.path, QStringLiteral("/pedidos/7")); // never the query string
         QCOMPARE(first.contractName, QStringLiteral("Buscar pedido"));
         QCOMPARE(first.exampleName, QStringLiteral("Pedido inexistente"));
         QCOMPARE(first.status, 404);
         QVERIFY(first.microseconds >= 0);
         QVERIFY(qAbs(first.time.secsTo(QDateTime::currentDateTimeUtc())) < 60);
-        const MockLogEntry &second = m_server->log().at(1);
-        QCOMPARE(second.path, QStringLiteral("/nada"));
+        const MockLogEntry second = byPath(QStringLiteral("/nada"));
+        QCOMPARE(second.method, QStringLiteral("GET"));
         QCOMPARE(second.contractName, QString());
         QCOMPARE(second.status, 404);
         QVERIFY(!logged.isEmpty());
-        QCOMPARE(logged.first().first().value<QList<MockLogEntry>>().first(), first);
+        bool signalled = false;
+        for (const QList<QVariant> &batch : std::as_const(logged))
+            signalled = signalled || batch.first().value<QList<MockLogEntry>>().contains(first);
+        QVERIFY(signalled);
     }
 
     void logKeepsTheLast500()
