@@ -11,6 +11,9 @@ FormDialog {
     id: dialog
 
     required property string projectId
+    // A refused draft and the refusal, when the form opens again after a failed create.
+    property var typed: null
+    property string failure: ""
 
     title: "Novo Alvo de Sincronização"
     preferredWidth: 520
@@ -19,6 +22,14 @@ FormDialog {
     SyncTargetFormState {
         id: form
         projectId: dialog.projectId
+    }
+    errorText: form.errorText
+
+    Component.onCompleted: {
+        form.begin(dialog.typed, dialog.failure);
+        form.restoreAuthHeaderValue(authHeaderValueField);
+        // The draft's own copy of the header value goes with it.
+        dialog.typed = null;
     }
 
     onConfirmed: {

@@ -28,6 +28,8 @@ ColumnLayout {
         id: sectionState
         onRunReported: (summary) => SnackBar.show(summary)
         onSynced: section.synced()
+        // The backend refused a new target: its form again, with what was typed and why.
+        onFormReopenRequested: (typed, failure) => section.openForm(typed, failure)
     }
 
     Label {
@@ -56,11 +58,19 @@ ColumnLayout {
         SyncTargetFormDialog {}
     }
 
-    function openForm() {
-        section._form = Dialogs.open(formComponent, section, { projectId: sectionState.projectId }, (draft) => {
-            section._form = null;
-            if (draft)
-                sectionState.create(draft);
-        });
+    // typed and failure: a refused draft and the refusal, when the form opens again after a failed
+    // create; none for a new form.
+    function openForm(typed, failure) {
+        if (section._form)
+            return;
+        section._form = Dialogs.open(formComponent, section, {
+                projectId: sectionState.projectId,
+                typed: typed === undefined ? null : typed,
+                failure: failure === undefined ? "" : failure
+            }, (draft) => {
+                section._form = null;
+                if (draft)
+                    sectionState.create(draft);
+            });
     }
 }

@@ -53,6 +53,27 @@ void SyncTargetFormState::setAuthHeaderValue(const QString &authHeaderValue)
     m_authHeaderValue = authHeaderValue;
 }
 
+void SyncTargetFormState::begin(const QVariant &typed, const QString &failure)
+{
+    if (typed.metaType() == QMetaType::fromType<SyncTargetDraft>()) {
+        const SyncTargetDraft draft = typed.value<SyncTargetDraft>();
+        setName(draft.target.name);
+        setBaseUrl(draft.target.baseUrl);
+        setGraphqlPath(draft.target.graphqlPath.value_or(QString()));
+        setAuthHeaderName(draft.authHeaderName.value_or(QString()));
+        m_authHeaderValue = draft.authHeaderValue.value_or(QString());
+    }
+    setError(failure.isEmpty() ? std::nullopt : std::optional<QString>(failure));
+}
+
+void SyncTargetFormState::restoreAuthHeaderValue(QObject *field) const
+{
+    if (m_authHeaderValue.isEmpty() || !field)
+        return;
+    if (QObject *input = field->property("input").value<QObject *>())
+        input->setProperty("text", m_authHeaderValue);
+}
+
 bool SyncTargetFormState::submit()
 {
     const QString name = m_name.trimmed();
@@ -98,6 +119,7 @@ void SyncTargetFormState::clear()
     setAuthHeaderName(QString());
     m_authHeaderValue.clear();
     m_result.reset();
+    setError(std::nullopt);
 }
 
 } // namespace vek

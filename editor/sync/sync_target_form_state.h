@@ -48,6 +48,14 @@ public:
     // Exactly as typed: blanks are part of a header value.
     Q_INVOKABLE void setAuthHeaderValue(const QString &authHeaderValue);
 
+    // Starts the form again from what was typed before, when the backend refused that draft:
+    // typed is the syncTargetDraft the section sent (the header value included, which stays in
+    // memory only), failure the refusal, shown under the fields. An undefined typed starts empty.
+    Q_INVOKABLE void begin(const QVariant &typed, const QString &failure);
+    // Puts the header value of a form begun again back into the hidden input of field (a
+    // VekTextField), where it was typed: no property of the form or the field hands it to a script.
+    Q_INVOKABLE void restoreAuthHeaderValue(QObject *field) const;
+
     // Builds the draft from the current texts. False, and nothing built, while the name or the
     // base URL is blank; the dialog then stays open without a word.
     Q_INVOKABLE bool submit();

@@ -96,14 +96,28 @@ QCoro::Task<> SyncTargetSectionState::loadTask()
 QCoro::Task<> SyncTargetSectionState::createTask(SyncTargetDraft draft)
 {
     const std::optional<QString> projectId = draft.target.projectId;
-    // Moved into the request in a statement of its own: once the request is built, the header value
-    // is gone from this frame before the wait.
+    // What was typed, for the form to come back with should the backend refuse it. It stays in this
+    // frame, in memory only, until the answer.
+    SyncTargetDraft typed = draft;
+    // Moved into the request in a statement of its own: once the request is built, the draft's copy
+    // of the header value is gone from this frame before the wait.
     QCoro::Task<SyncTarget> request = m_client.createSyncTarget(
         std::move(draft.target), std::move(draft.authHeaderName), std::move(draft.authHeaderValue));
+    QString failure;
     const std::optional<SyncTarget> created =
-        co_await guardedCall(this, std::move(request), &SyncTargetSectionState::setError);
+        co_await guardedCall(this, std::move(request), [&failure](SyncTargetSectionState &state, const QString &text) {
+            failure = text;
+            state.setError(text);
+        });
+    if (!created) {
+        // Gone with the section (guardedCall yields nothing then, and failure stays empty): nothing
+        // is left to open the form in.
+        if (!failure.isEmpty())
+            emit formReopenRequested(QVariant::fromValue(std::move(typed)), failure);
+        co_return;
+    }
     // A target made for a project that is no longer on show belongs to that project's list.
-    if (created && projectId == m_projectId)
+    if (projectId == m_projectId)
         m_targets.append(*created);
 }
 

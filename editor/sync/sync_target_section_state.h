@@ -67,7 +67,9 @@ public:
 
     // Fills the list with the backend's targets of the current project.
     Q_INVOKABLE void load();
-    // Sends the draft of a submitted form; the backend's answer joins the end of the list.
+    // Sends the draft of a submitted form; the backend's answer joins the end of the list. When
+    // the backend refuses it, formReopenRequested hands the draft back with the failure, so that
+    // the form opens again with what was typed.
     Q_INVOKABLE void create(const vek::SyncTargetDraft &draft);
     // Deletes at once, without a question, and drops the target from the list.
     Q_INVOKABLE void deleteTarget(const vek::SyncTarget &target);
@@ -78,6 +80,9 @@ public:
 
 signals:
     void clientChanged();
+    // A create failed: typed is the syncTargetDraft that was sent (opaque to QML: the header value
+    // cannot be read from it), failure the text also shown as the section's error.
+    void formReopenRequested(const QVariant &typed, const QString &failure);
     void projectIdChanged();
     void syncTrackerChanged();
     void runningIdsChanged();

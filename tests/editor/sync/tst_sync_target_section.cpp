@@ -581,6 +581,50 @@ private slots:
         QVERIFY(!findByObjectName(window, QStringLiteral("syncError")));
     }
 
+    void refusedCreateOpensTheFormAgainWithWhatWasTyped()
+    {
+        useDevBackend();
+        QQmlApplicationEngine engine;
+        QQuickWindow *window = showSectionWindow(engine, QStringLiteral("proj-1"));
+        QVERIFY(window);
+        QTRY_VERIFY_WITH_TIMEOUT(rowPart(window, QStringLiteral("target-1"), QStringLiteral("syncButton")),
+                                 30000);
+        const QString nameLabel = QStringLiteral("Nome (ex: korrimo_bff)");
+        const QString urlLabel = QStringLiteral("URL base (ex: https://api.exemplo.com.br)");
+        const QString headerLabel = QStringLiteral("Nome do header de autenticação (ex: X-Varnholt-Key)");
+        click(findByAccessibleName(window, QStringLiteral("Novo Alvo")));
+        QTRY_VERIFY(findByAccessibleName(window, QStringLiteral("Valor do header")));
+        typeInto(findByAccessibleName(window, nameLabel), QStringLiteral("torto"));
+        typeInto(findByAccessibleName(window, urlLabel), QStringLiteral("sem esquema"));
+        typeInto(findByAccessibleName(window, headerLabel), QStringLiteral("X-Chave"));
+        typeInto(findByAccessibleName(window, QStringLiteral("Valor do header")), QStringLiteral("s3gredo"));
+        click(findByAccessibleName(window, QStringLiteral("Salvar")));
+
+        // The backend refuses the base URL: the same form again, everything typed in it, and why.
+        const QString failure = QStringLiteral("Exception: URL base inválida: sem esquema");
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, failure) && findByAccessibleName(window, nameLabel), 30000);
+        QCOMPARE(findByAccessibleName(window, nameLabel)->property("text").toString(), QStringLiteral("torto"));
+        QCOMPARE(findByAccessibleName(window, urlLabel)->property("text").toString(), QStringLiteral("sem esquema"));
+        QCOMPARE(findByAccessibleName(window, headerLabel)->property("text").toString(), QStringLiteral("X-Chave"));
+        QQuickItem *valueField = findByObjectName(window, QStringLiteral("authHeaderValueField"));
+        QVERIFY(valueField);
+        QCOMPARE(valueField->property("input").value<QObject *>()->property("text").toString(),
+                 QStringLiteral("s3gredo"));
+        QCOMPARE(findByObjectName(window, QStringLiteral("syncError"))->property("text").toString(), failure);
+
+        // Mended and saved again: the target is made with the header it was typed with.
+        QQuickItem *url = findByAccessibleName(window, urlLabel);
+        url->forceActiveFocus(Qt::MouseFocusReason);
+        pressKey(window, Qt::Key_A, Qt::ControlModifier);
+        typeInto(url, backend.baseUrl());
+        click(findByAccessibleName(window, QStringLiteral("Salvar")));
+        waitForDialogsClosed(window);
+        QTRY_VERIFY_WITH_TIMEOUT(findByAccessibleName(window, QStringLiteral("torto")), 30000);
+        const QList<SyncTarget> stored = vektest::await(client.getSyncTargets(QStringLiteral("proj-1")));
+        QCOMPARE(stored.size(), 2);
+        QCOMPARE(stored.last().baseUrl, backend.baseUrl());
+    }
+
     void sectionGoesAwayWithTheFormOpen()
     {
         useDevBackend();
