@@ -27,7 +27,8 @@ set(VEK_RUNTIME_PACKAGES
     qt6-qpa-plugins
     qml6-module-qtqml qml6-module-qtqml-workerscript
     qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-layouts
-    qml6-module-qtquick-templates qml6-module-qtquick-controls
+    qml6-module-qtquick-templates qml6-module-qtquick-controls qml6-module-qtquick-dialogs
+    qml6-module-qt-labs-folderlistmodel
     fonts-roboto-unhinted fonts-noto-color-emoji)
 list(JOIN VEK_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # The keys and sessions live in the Secret Service: the client side (libsecret) is linked, the

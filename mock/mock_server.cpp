@@ -91,22 +91,27 @@ void MockServer::setScope(const QList<Contract> &contracts, const QList<Contract
 void MockServer::rebuildTable()
 {
     const quint64 generation = ++m_generation;
-    auto *watcher = new QFutureWatcher<bool>(this);
-    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, generation] {
+    // The routes of the new table, or -1 when a newer build was served first.
+    auto *watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, generation] {
         watcher->deleteLater();
-        if (watcher->result() && generation == m_generation)
-            emit scopeServed();
+        const int routes = watcher->result();
+        if (routes < 0 || generation != m_generation)
+            return;
+        m_routeCount = routes;
+        emit scopeServed();
     });
     watcher->setFuture(
         QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
                            examples = m_examples, graphqlPath = m_graphqlPath] {
             auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+            const int routes = int(table->routeCount());
             std::lock_guard lock(builds->mutex);
             if (generation < builds->served)
-                return false;
+                return -1;
             engine->replaceTable(std::move(table));
             builds->served = generation;
-            return true;
+            return routes;
         }));
 }
 

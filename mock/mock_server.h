@@ -37,6 +37,8 @@ class MockServer : public QObject
     Q_PROPERTY(int port READ port NOTIFY runningChanged)
     Q_PROPERTY(QString url READ url NOTIFY runningChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The routes of the scope being served: one per contract that answers somewhere.
+    Q_PROPERTY(int routeCount READ routeCount NOTIFY scopeServed)
 
 public:
     // The log keeps this many entries, the newest; older ones are dropped, also before they
@@ -63,6 +65,7 @@ public:
     int port() const;    // 0 when stopped
     QString url() const; // "http://127.0.0.1:4010", "http://[::1]:4011"; empty when stopped
     QString errorText() const { return m_errorText; }
+    int routeCount() const { return m_routeCount; }
 
     // The last logCapacity entries, oldest first.
     const QList<MockLogEntry> &log() const { return m_log; }
@@ -108,6 +111,7 @@ private:
     QList<ContractExample> m_examples;
     QList<MockLogEntry> m_log;
     QString m_errorText;
+    int m_routeCount = 0;
 };
 
 } // namespace vek::mock

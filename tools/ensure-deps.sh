@@ -9,6 +9,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qttest qml6-module-qtqml
+  # The file dialog of the OpenAPI export and import.
+  qml6-module-qtquick-dialogs qml6-module-qt-labs-folderlistmodel
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
   libfyaml-dev nlohmann-json3-dev libsimdjson-dev
   # The mock server's HTTP (mock/): Boost.Beast and Asio, header-only.

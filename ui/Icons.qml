@@ -20,4 +20,5 @@ QtObject {
     readonly property string close: "\ue5cd"
     readonly property string expandMore: "\ue5cf"
     readonly property string expandLess: "\ue5ce"
+    readonly property string moreVert: "\ue5d4"
 }

@@ -12,6 +12,8 @@ Item {
     // The signed-in vekClient, handed over by whoever places the page.
     property var client
     readonly property alias pageState: pageState
+    readonly property alias exportState: exportState
+    readonly property alias mockPanelState: mockPanelState
 
     VekEditorPageState {
         id: pageState
@@ -35,6 +37,26 @@ Item {
     }
 
     Component.onCompleted: pageState.start()
+
+    OpenapiExportState {
+        id: exportState
+
+        client: page.client
+        scope: pageState.selectedProjectId
+        scopeTitle: pageState.scopeTitle
+        onExported: (summary) => SnackBar.show(summary)
+        onFailed: (text) => pageState.showFailure(text)
+    }
+
+    // The local mock server of the scope on show; it stops when the page goes.
+    property bool mockPanelOpen: false
+
+    MockPanelState {
+        id: mockPanelState
+
+        client: page.client
+        editorState: pageState
+    }
 
     // The editor's keyboard shortcuts, while the page is on show. An open dialog holds them off
     // (Qt Quick delivers no shortcut of the window past a modal popup).
@@ -156,6 +178,69 @@ Item {
                 visible: !syncSectionSlot.active
                 Layout.fillWidth: true
             }
+
+            IconButton {
+                id: moreButton
+
+                objectName: "moreActionsButton"
+                glyph: Icons.moreVert
+                tip: "Mais ações"
+                enabled: pageState.scopeTitle.length > 0
+                Layout.alignment: Qt.AlignTop
+                onClicked: moreMenu.open()
+
+                Menu {
+                    id: moreMenu
+
+                    objectName: "moreActionsMenu"
+                    y: moreButton.height
+
+                    MenuItem {
+                        objectName: "exportOpenapiItem"
+                        text: "Exportar OpenAPI…"
+                        enabled: !exportState.busy
+                        Accessible.name: text
+                        onTriggered: page.chooseFile(true, (file) => exportState.exportTo(file))
+                    }
+                    MenuItem {
+                        objectName: "importOpenapiItem"
+                        text: "Importar OpenAPI…"
+                        Accessible.name: text
+                        onTriggered: page.chooseFile(false, (file) => page.openImport(file))
+                    }
+                    MenuItem {
+                        objectName: "serveExamplesItem"
+                        text: "Servir exemplos"
+                        Accessible.name: text
+                        onTriggered: {
+                            page.mockPanelOpen = true;
+                            mockPanelState.start();
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            objectName: "mockPanelSlot"
+            active: page.mockPanelOpen
+            visible: active
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.bottomMargin: 8
+
+            // The component runs in this file's context, which qmllint 6.4 cannot tell; and Qt 6.4's
+            // Loader refuses a component bound to it (pragma ComponentBehavior: Bound).
+            // qmllint disable unqualified
+            sourceComponent: MockPanel {
+                mockState: mockPanelState
+                onCloseRequested: {
+                    mockPanelState.stop();
+                    page.mockPanelOpen = false;
+                }
+            }
+            // qmllint enable unqualified
         }
 
         RowLayout {
@@ -252,6 +337,40 @@ Item {
             });
     }
 
+    // The file dialog of the OpenAPI export and import, made when first asked for (see
+    // OpenapiFileChooser.qml); done gets the chosen file's URL, and nothing happens for none.
+    property QtObject _fileChooser: null
+
+    function chooseFile(saving, done) {
+        if (page._fileChooser)
+            return;
+        const component = Qt.createComponent(Qt.resolvedUrl("../openapi/OpenapiFileChooser.qml"));
+        const chooser = component.createObject(page, {
+                saving: saving
+            });
+        if (!chooser) {
+            pageState.showFailure("Não foi possível abrir a escolha de arquivos: " + component.errorString());
+            return;
+        }
+        page._fileChooser = chooser;
+        chooser.finished.connect((file) => {
+                page._fileChooser = null;
+                chooser.destroy();
+                if (file)
+                    done(file);
+            });
+        chooser.open();
+    }
+
+    function openImport(file) {
+        Dialogs.open(openapiImport, page, {
+                client: page.client,
+                scope: pageState.selectedProjectId,
+                scopeTitle: pageState.scopeTitle,
+                file: file
+            }, null);
+    }
+
     Shortcut {
         sequence: KeyboardShortcuts.filter
         enabled: page.visible && !pageState.loadingContracts
@@ -281,6 +400,13 @@ Item {
     Component {
         id: exampleForm
         ExampleFormDialog {}
+    }
+
+    Component {
+        id: openapiImport
+        OpenapiImportDialog {
+            onContractsChanged: page.pageState.loadContracts()
+        }
     }
 
     Component {

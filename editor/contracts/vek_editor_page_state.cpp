@@ -2,6 +2,7 @@
 
 #include "core/guarded_call.h"
 #include "core/record_variants.h"
+#include "openapi/scope_contracts.h"
 
 #include <algorithm>
 #include <utility>
@@ -78,6 +79,7 @@ void VekEditorPageState::selectProject(std::optional<QString> projectId)
     // synchronisation section) must not come up for a moment, and load, in between.
     setLoadingContracts(true);
     emit selectedProjectIdChanged();
+    emit scopeTitleChanged();
     loadContracts();
 }
 
@@ -153,6 +155,11 @@ void VekEditorPageState::dismissError()
     emit errorChanged();
 }
 
+void VekEditorPageState::showFailure(const QString &text)
+{
+    setError(text);
+}
+
 void VekEditorPageState::finishContractForm(const QVariant &record)
 {
     if (!m_contractForm)
@@ -176,6 +183,19 @@ void VekEditorPageState::finishExampleForm(const QVariant &record)
 QVariantList VekEditorPageState::projectsForQml() const
 {
     return variantListFromRecords(m_projects);
+}
+
+QString VekEditorPageState::scopeTitle() const
+{
+    if (!m_selectedProjectId)
+        return {};
+    if (*m_selectedProjectId == globalScope)
+        return openapi::commonScopeTitle();
+    for (const VekProject &project : m_projects) {
+        if (project.id == *m_selectedProjectId)
+            return project.name;
+    }
+    return {};
 }
 
 QVariant VekEditorPageState::selectedProjectIdForQml() const
@@ -220,6 +240,7 @@ QCoro::Task<> VekEditorPageState::runLoadProjects()
         co_return;
     m_projects = std::move(*projects);
     emit projectsChanged();
+    emit scopeTitleChanged();
 }
 
 QCoro::Task<> VekEditorPageState::runLoadContracts()

@@ -49,6 +49,9 @@ class VekEditorPageState : public QObject
     Q_PROPERTY(QVariant selectedProjectId READ selectedProjectIdForQml NOTIFY selectedProjectIdChanged)
     // A real project is chosen (not the common scope, not nothing).
     Q_PROPERTY(bool projectChosen READ projectChosen NOTIFY selectedProjectIdChanged)
+    // The chosen project's name, the common contracts' title, or empty before the first choice:
+    // what an exported document is called.
+    Q_PROPERTY(QString scopeTitle READ scopeTitle NOTIFY scopeTitleChanged)
     Q_PROPERTY(vek::ContractListModel *contracts READ contractsModel CONSTANT)
     // The contracts as the list shows them, narrowed by its filter; a new scope clears the filter.
     Q_PROPERTY(vek::ContractFilterModel *filteredContracts READ filteredContracts CONSTANT)
@@ -105,6 +108,9 @@ public:
     Q_INVOKABLE void editExample(const vek::ContractExample &example);
     Q_INVOKABLE void deleteExample(const vek::ContractExample &example);
     Q_INVOKABLE void dismissError();
+    // Shows the failure of something the page offers beside its own operations (an export) in
+    // the banner.
+    Q_INVOKABLE void showFailure(const QString &text);
 
     // The view's answer to contractFormRequested / exampleFormRequested: a record, or null.
     Q_INVOKABLE void finishContractForm(const QVariant &record);
@@ -113,6 +119,7 @@ public:
     const QList<VekProject> &projects() const { return m_projects; }
     const std::optional<QString> &selectedProjectId() const { return m_selectedProjectId; }
     bool projectChosen() const { return m_selectedProjectId && *m_selectedProjectId != globalScope; }
+    QString scopeTitle() const;
     ContractListModel *contractsModel() { return &m_contracts; }
     ContractFilterModel *filteredContracts() { return &m_filteredContracts; }
     QuickOpenModel *quickOpen() { return &m_quickOpen; }
@@ -132,6 +139,7 @@ signals:
     void clientChanged();
     void projectsChanged();
     void selectedProjectIdChanged();
+    void scopeTitleChanged();
     void selectedContractChanged();
     void examplesChanged();
     void loadingContractsChanged();

@@ -1,0 +1,195 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vek.Ui
+import Vek.Editor
+
+// "Servir exemplos": the port and "Iniciar" while stopped; the address with "Copiar", the route
+// count and "Parar" while serving; and the log of the last requests, newest first. MockPanelState
+// holds the server; this draws it and forwards the buttons.
+Rectangle {
+    id: panel
+
+    required property MockPanelState mockState
+
+    // The panel's close button: the page hides the panel (and stops the server).
+    signal closeRequested
+
+    color: Theme.surfaceContainerHigh
+    radius: 12
+    implicitHeight: column.implicitHeight + 24
+
+    ColumnLayout {
+        id: column
+
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+
+            Label {
+                text: "Servir exemplos"
+                font.bold: true
+                color: Theme.text
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+
+            // Stopped: where to listen, and start.
+            VekTextField {
+                id: portField
+
+                objectName: "mockPortField"
+                visible: !panel.mockState.running
+                label: "Porta"
+                // Once: a binding would put back the last valid port over what is being typed.
+                Component.onCompleted: portField.text = String(panel.mockState.port)
+                keyboardType: Qt.ImhDigitsOnly
+                Layout.preferredWidth: 120
+                onEdited: (value) => panel.mockState.setPortText(value)
+            }
+            BusyButton {
+                objectName: "mockStartButton"
+                visible: !panel.mockState.running
+                text: "Iniciar"
+                busy: panel.mockState.busy
+                onClicked: panel.mockState.start()
+            }
+
+            // Serving: the address, to paste into a front end.
+            Label {
+                objectName: "mockAddress"
+                visible: panel.mockState.running
+                text: panel.mockState.url
+                textFormat: Text.PlainText
+                color: Theme.primary
+                Accessible.name: "Endereço: " + text
+            }
+            Button {
+                objectName: "mockCopyButton"
+                visible: panel.mockState.running
+                text: "Copiar"
+                flat: true
+                Accessible.name: "Copiar endereço"
+                Accessible.onPressAction: clicked()
+                onClicked: {
+                    Clipboard.copy(panel.mockState.url);
+                    SnackBar.show("Endereço copiado.");
+                }
+            }
+            Label {
+                objectName: "mockRouteCount"
+                visible: panel.mockState.running
+                text: panel.mockState.routeCount === 1 ? "1 rota" : panel.mockState.routeCount + " rotas"
+                color: Theme.dimmedText
+                Accessible.name: text
+            }
+            Button {
+                objectName: "mockStopButton"
+                visible: panel.mockState.running
+                text: "Parar"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
+                onClicked: panel.mockState.stop()
+            }
+
+            Item {
+                Layout.fillWidth: true
+            }
+            IconButton {
+                glyph: Icons.close
+                tip: "Fechar painel de exemplos"
+                iconSize: 18
+                onClicked: panel.closeRequested()
+            }
+        }
+
+        FormError {
+            objectName: "mockError"
+            visible: panel.mockState.hasError
+            text: panel.mockState.errorText
+            Layout.fillWidth: true
+        }
+
+        Label {
+            visible: panel.mockState.running && log.count === 0
+            text: "Nenhum pedido ainda."
+            color: Theme.dimmedText
+            Accessible.name: text
+        }
+
+        ListView {
+            id: log
+
+            objectName: "mockLog"
+            visible: count > 0
+            clip: true
+            model: panel.mockState.log
+            boundsBehavior: Flickable.StopAtBounds
+            implicitHeight: Math.min(contentHeight, 160)
+            Layout.fillWidth: true
+            Accessible.role: Accessible.List
+            Accessible.name: "Pedidos recebidos"
+            ScrollBar.vertical: ScrollBar {}
+
+            delegate: RowLayout {
+                id: entry
+
+                required property string time
+                required property string method
+                required property string path
+                required property string choice
+                required property int status
+                required property string duration
+                required property string summary
+
+                width: ListView.view.width
+                spacing: 12
+                Accessible.role: Accessible.ListItem
+                Accessible.name: entry.summary
+
+                Label {
+                    text: entry.time
+                    color: Theme.dimmedText
+                    font.pixelSize: 12
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: entry.method + " " + entry.path
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    color: Theme.text
+                    font.pixelSize: 12
+                    Layout.preferredWidth: 280
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: entry.choice
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.dimmedText
+                    font.pixelSize: 12
+                    Layout.fillWidth: true
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: String(entry.status)
+                    color: entry.status >= 400 ? Theme.danger : Theme.text
+                    font.pixelSize: 12
+                    Accessible.ignored: true
+                }
+                Label {
+                    text: entry.duration
+                    color: Theme.dimmedText
+                    font.pixelSize: 12
+                    Accessible.ignored: true
+                }
+            }
+        }
+    }
+}

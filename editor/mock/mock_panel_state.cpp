@@ -1,0 +1,223 @@
+#include "editor/mock/mock_panel_state.h"
+
+#include "core/guarded_call.h"
+#include "editor/contracts/vek_editor_page_state.h"
+#include "openapi/parallel_requests.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace vek {
+
+namespace {
+
+struct FetchedExamples
+{
+    QList<QList<ContractExample>> examples;
+    QList<bool> ok;
+    int failures = 0;
+};
+
+// One contract's examples that cannot be read leave that contract answering 501; the others go on.
+QCoro::Task<> fetchExamplesOf(VekClient client, QString id, std::shared_ptr<FetchedExamples> fetched,
+                              qsizetype index)
+{
+    try {
+        fetched->examples[index] = co_await client.getExamples(id);
+        fetched->ok[index] = true;
+    } catch (...) {
+        ++fetched->failures;
+    }
+}
+
+} // namespace
+
+MockPanelState::MockPanelState(QObject *parent) : FormState(parent)
+{
+    m_follow.setSingleShot(true);
+    m_follow.setInterval(0);
+    connect(&m_follow, &QTimer::timeout, this, &MockPanelState::followPage);
+    connect(&m_server, &mock::MockServer::runningChanged, this, &MockPanelState::runningChanged);
+    connect(&m_server, &mock::MockServer::scopeServed, this, &MockPanelState::routeCountChanged);
+    connect(&m_server, &mock::MockServer::logged, &m_log, &MockLogModel::append);
+    connect(&m_server, &mock::MockServer::errorTextChanged, this, [this] {
+        if (!m_server.errorText().isEmpty())
+            setError(m_server.errorText());
+    });
+}
+
+MockPanelState::~MockPanelState() = default;
+
+void MockPanelState::setClient(const VekClient &client)
+{
+    m_client = client;
+    emit clientChanged();
+}
+
+void MockPanelState::setEditorState(VekEditorPageState *page)
+{
+    if (m_page == page)
+        return;
+    for (const QMetaObject::Connection &connection : std::as_const(m_pageConnections))
+        disconnect(connection);
+    m_pageConnections.clear();
+    m_page = page;
+    if (page) {
+        ContractListModel *list = page->contractsModel();
+        m_pageConnections.append(
+            connect(list, &QAbstractItemModel::modelReset, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(list, &QAbstractItemModel::layoutChanged, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(list, &QAbstractItemModel::rowsInserted, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(list, &QAbstractItemModel::rowsRemoved, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(list, &QAbstractItemModel::dataChanged, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(page, &VekEditorPageState::loadingContractsChanged, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(page, &VekEditorPageState::examplesChanged, this, &MockPanelState::followPageSoon));
+        m_pageConnections.append(
+            connect(page, &VekEditorPageState::selectedProjectIdChanged, this, &MockPanelState::followPageSoon));
+    }
+    emit editorStateChanged();
+}
+
+void MockPanelState::setPort(int port)
+{
+    if (m_port == port)
+        return;
+    m_port = port;
+    emit portChanged();
+}
+
+void MockPanelState::setPortText(const QString &text)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    setPort(ok && port >= 0 && port <= 65535 ? port : -1);
+}
+
+void MockPanelState::start()
+{
+    startServing();
+}
+
+QCoro::Task<bool> MockPanelState::startServing()
+{
+    if (busy() || running())
+        co_return false;
+    if (!m_page || !m_page->selectedProjectId() || m_page->loadingContracts()) {
+        setError(QStringLiteral("Escolha um projeto ou os contratos comuns antes de servir os exemplos."));
+        co_return false;
+    }
+    if (m_port < 0 || m_port > 65535) {
+        setError(QStringLiteral("A porta deve ser um número de 1 a 65535 (0: qualquer porta livre)."));
+        co_return false;
+    }
+    const BusyScope busyScope(this, &MockPanelState::setBusy);
+    setError(std::nullopt);
+    m_log.clear();
+    m_server.clearLog();
+    m_scope = m_page->selectedProjectId();
+    const quint64 serial = ++m_scopeSerial;
+    m_contracts = m_page->contracts();
+    m_examples.clear();
+    QList<QString> ids;
+    for (const Contract &contract : std::as_const(m_contracts))
+        ids.append(contract.id);
+    const QPointer<MockPanelState> alive(this);
+    co_await fetchMissingExamples(ids, serial);
+    if (!alive || serial != m_scopeSerial)
+        co_return false;
+    serve();
+    mock::MockServerOptions options;
+    options.port = quint16(m_port);
+    co_return m_server.start(options);
+}
+
+void MockPanelState::stop()
+{
+    // Fetches still under way find their serial outdated.
+    ++m_scopeSerial;
+    m_server.stop();
+}
+
+void MockPanelState::followPageSoon()
+{
+    if (running())
+        m_follow.start();
+}
+
+void MockPanelState::followPage()
+{
+    if (!running() || !m_page || m_page->loadingContracts())
+        return;
+    if (m_page->selectedProjectId() != m_scope) {
+        // Another scope: nothing of the last one's examples applies.
+        m_scope = m_page->selectedProjectId();
+        ++m_scopeSerial;
+        m_examples.clear();
+    }
+    m_contracts = m_page->contracts();
+    QSet<QString> listed;
+    for (const Contract &contract : std::as_const(m_contracts))
+        listed.insert(contract.id);
+    // The page's selected contract shows its examples as the backend last gave them.
+    const std::optional<Contract> &selected = m_page->selectedContract();
+    if (selected && listed.contains(selected->id) && !m_page->loadingExamples())
+        m_examples.insert(selected->id, m_page->examples());
+    for (auto it = m_examples.begin(); it != m_examples.end();) {
+        if (listed.contains(it.key()))
+            ++it;
+        else
+            it = m_examples.erase(it);
+    }
+    QList<QString> missing;
+    for (const Contract &contract : std::as_const(m_contracts)) {
+        if (!m_examples.contains(contract.id))
+            missing.append(contract.id);
+    }
+    serve();
+    if (!missing.isEmpty())
+        fetchMissingExamples(missing, m_scopeSerial);
+}
+
+QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 scopeSerial)
+{
+    auto fetched = std::make_shared<FetchedExamples>();
+    fetched->examples.resize(ids.size());
+    fetched->ok.resize(ids.size());
+    const VekClient client = m_client;
+    // Named, not a temporary of the co_await expression: g++ 12 mishandles those.
+    std::function<QCoro::Task<>(qsizetype)> job = [client, ids, fetched](qsizetype index) {
+        return fetchExamplesOf(client, ids.at(index), fetched, index);
+    };
+    const QPointer<MockPanelState> alive(this);
+    co_await openapi::runParallel(ids.size(), openapi::maxRequestsInFlight, std::move(job));
+    if (!alive || scopeSerial != m_scopeSerial)
+        co_return;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        // The page may have shown newer examples of the same contract meanwhile.
+        if (fetched->ok.at(i) && !m_examples.contains(ids.at(i)))
+            m_examples.insert(ids.at(i), fetched->examples.at(i));
+    }
+    if (fetched->failures > 0) {
+        setError(QStringLiteral("Os exemplos de %1 contrato(s) não puderam ser lidos; eles respondem 501.")
+                     .arg(fetched->failures));
+    }
+    if (running())
+        serve();
+}
+
+void MockPanelState::serve()
+{
+    QList<ContractExample> examples;
+    for (const Contract &contract : std::as_const(m_contracts))
+        examples.append(m_examples.value(contract.id));
+    m_server.setScope(m_contracts, examples);
+}
+
+} // namespace vek

@@ -1,0 +1,102 @@
+#include "editor/openapi/openapi_export_state.h"
+
+#include "core/guarded_call.h"
+#include "editor/openapi/chosen_file.h"
+#include "editor/openapi/editor_scope.h"
+#include "openapi/openapi_exporter.h"
+#include "openapi/scope_contracts.h"
+
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoroFuture>
+
+namespace vek {
+
+namespace {
+
+struct Written
+{
+    bool ok = false;
+    openapi::ExportSummary summary;
+    QString error;
+};
+
+Written writeDocument(const QString &fileName, const openapi::ScopeContracts &scope)
+{
+    Written written;
+    written.ok = openapi::OpenapiExporter::writeFile(fileName, scope, &written.summary, &written.error);
+    return written;
+}
+
+} // namespace
+
+OpenapiExportState::OpenapiExportState(QObject *parent) : FormState(parent)
+{}
+
+void OpenapiExportState::setClient(const VekClient &client)
+{
+    m_client = client;
+    emit clientChanged();
+}
+
+void OpenapiExportState::setScope(const QVariant &scope)
+{
+    if (m_scope == scope)
+        return;
+    m_scope = scope;
+    emit scopeChanged();
+}
+
+void OpenapiExportState::setScopeTitle(const QString &title)
+{
+    if (m_scopeTitle == title)
+        return;
+    m_scopeTitle = title;
+    emit scopeChanged();
+}
+
+void OpenapiExportState::exportTo(const QUrl &file)
+{
+    exportToFile(chosenFilePath(file));
+}
+
+void OpenapiExportState::fail(const QString &text)
+{
+    setError(text);
+    emit failed(text);
+}
+
+QCoro::Task<bool> OpenapiExportState::exportToFile(QString fileName)
+{
+    if (busy())
+        co_return false;
+    const std::optional<EditorScope> scope = EditorScope::from(m_scope, m_scopeTitle);
+    if (!scope) {
+        fail(QStringLiteral("Escolha um projeto ou os contratos comuns antes de exportar."));
+        co_return false;
+    }
+    if (fileName.isEmpty()) {
+        fail(QStringLiteral("Escolha um arquivo local para exportar."));
+        co_return false;
+    }
+    const BusyScope busyScope(this, &OpenapiExportState::setBusy);
+    setError(std::nullopt);
+    const QPointer<OpenapiExportState> alive(this);
+    const std::optional<openapi::ScopeContracts> contracts = co_await guardedCall(
+        this, openapi::ScopeContracts::fetch(m_client, scope->projectId, scope->title), &OpenapiExportState::fail);
+    if (!contracts)
+        co_return false;
+    // Serialising ten thousand contracts takes long enough to freeze the window.
+    const Written written = co_await QtConcurrent::run(&writeDocument, fileName, *contracts);
+    if (!alive)
+        co_return written.ok;
+    if (!written.ok) {
+        fail(written.error);
+        co_return false;
+    }
+    emit exported(written.summary.text());
+    co_return true;
+}
+
+} // namespace vek

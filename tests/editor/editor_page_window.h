@@ -1,0 +1,52 @@
+#pragma once
+
+#include "backend/client/vek_client.h"
+#include "editor/contracts/vek_editor_page_state.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+
+#include <memory>
+
+class DevBackend;
+
+namespace vek::test {
+
+// The editor page signed in to the local backend, in a real Material window with the snack bar
+// host, as the application shows it: what the editor's window tests start from.
+class EditorPageWindow
+{
+public:
+    // False (and a test failure recorded) when the window did not come up.
+    bool show(const VekClient &client);
+    // Waits until the page's contracts are loaded and shown.
+    bool waitUntilLoaded();
+    // Chooses the project of this name (or the common contracts for an empty name) and waits for
+    // its contracts.
+    bool chooseScope(const QString &projectName);
+
+    QQuickWindow *window() const { return m_window; }
+    QObject *page() const;
+    VekEditorPageState *pageState() const;
+    // A state object the page holds, by the name of the page's property for it.
+    template <typename T> T *pageObject(const char *property) const
+    {
+        return qobject_cast<T *>(page()->property(property).value<QObject *>());
+    }
+
+    // Opens "Mais ações" and triggers its entry of this object name.
+    bool triggerMoreAction(const QString &objectName);
+    // The last snack bar message, or empty.
+    QString snackBarText() const;
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+};
+
+// A client signed in to the local backend.
+VekClient signedInClient(const DevBackend &backend);
+
+} // namespace vek::test

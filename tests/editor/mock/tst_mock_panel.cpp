@@ -1,0 +1,135 @@
+#include "common/await.h"
+#include "common/dev_backend.h"
+#include "common/quick_helpers.h"
+#include "editor/editor_page_window.h"
+#include "mock/http_exchange.h"
+
+#include "editor/mock/mock_log_model.h"
+#include "editor/mock/mock_panel_state.h"
+
+#include <QTcpSocket>
+#include <QtTest>
+
+using namespace vek::test;
+using vek::MockPanelState;
+
+namespace {
+
+constexpr int patience = 30000;
+
+// One request to the panel's server on a new connection; status 0 when nothing answered.
+HttpExchange::Reply ask(MockPanelState *panel, const QByteArray &method, const QByteArray &target,
+                        const QByteArray &headers = {})
+{
+    HttpExchange exchange;
+    if (!exchange.open(quint16(panel->server().port())))
+        return {};
+    return exchange.ask(HttpExchange::request(method, target, headers)).value_or(HttpExchange::Reply{});
+}
+
+bool refusesConnections(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    return !socket.waitForConnected(2000);
+}
+
+} // namespace
+
+// "Servir exemplos" of the editor in a real window against the local backend: started and stopped
+// from the page, answering with the scope's examples, following the page's changes, and stopped
+// when the page goes.
+class MockPanelTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { configureForWindowTests(); }
+
+    void servesTheScopeFollowsItsChangesAndStopsWithThePage()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const vek::VekClient client = signedInClient(backend);
+        EditorPageWindow editor;
+        QVERIFY(editor.show(client));
+        QVERIFY(editor.waitUntilLoaded());
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        auto *panel = editor.pageObject<MockPanelState>("mockPanelState");
+        QVERIFY(panel);
+        panel->setPort(0); // any free port: tests run side by side
+
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("serveExamplesItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
+        QVERIFY2(!panel->hasError(), qPrintable(panel->errorText()));
+        QTRY_VERIFY(panel->routeCount() > 0);
+        QQuickItem *address = findByObjectName(editor.window(), QStringLiteral("mockAddress"));
+        QVERIFY(address);
+        QCOMPARE(address->property("text").toString(), panel->url());
+        QVERIFY(panel->url().startsWith(QStringLiteral("http://127.0.0.1:")));
+        QVERIFY(findByText(editor.window(), QStringLiteral("%1 rotas").arg(panel->routeCount())));
+
+        // The scope's examples: the first 2xx by default, another one by Prefer for that request only.
+        HttpExchange::Reply reply = ask(panel, "GET", "/orders/PED-1");
+        QCOMPARE(reply.status, 200);
+        QVERIFY(reply.body.contains("PED-1001"));
+        reply = ask(panel, "GET", "/orders/PED-1", "Prefer: example=\"Pedido inexistente\"\r\n");
+        QCOMPARE(reply.status, 404);
+        auto *log = panel->log();
+        QTRY_COMPARE(log->rowCount(), 2);
+        // Newest first, each entry one line a screen reader reads whole.
+        const QString newest = log->data(log->index(0), vek::MockLogModel::SummaryRole).toString();
+        QVERIFY2(newest.contains(QStringLiteral("GET /orders/PED-1 → 404")), qPrintable(newest));
+        QVERIFY2(newest.contains(QStringLiteral("Buscar pedido · Pedido inexistente")), qPrintable(newest));
+        QTRY_VERIFY(findByAccessibleName(editor.window(), newest));
+
+        // A contract added elsewhere and the page's reload: served without a restart.
+        vek::Contract added;
+        added.name = QStringLiteral("Listar cupons");
+        added.projectId = editor.pageState()->selectedProjectId();
+        added.kind = vek::ContractKind::Rest;
+        added.pathOrOperation = QStringLiteral("GET /cupons");
+        added = vektest::await(client.createContract(added));
+        vek::ContractExample example;
+        example.name = QStringLiteral("Dois cupons");
+        example.statusCode = 200;
+        example.responseExample = QStringLiteral("[\"A\", \"B\"]");
+        vektest::await(client.createExample(added.id, example));
+        const quint16 port = quint16(panel->server().port());
+        QCOMPARE(ask(panel, "GET", "/cupons").status, 404);
+        editor.pageState()->loadContracts();
+        QTRY_COMPARE_WITH_TIMEOUT(ask(panel, "GET", "/cupons").status, 200, patience);
+        QCOMPARE(ask(panel, "GET", "/cupons").body, QByteArray("[\"A\", \"B\"]"));
+        QCOMPARE(panel->server().port(), int(port));
+
+        // The example edited in the page's own view of the selected contract.
+        editor.pageState()->selectContract(added);
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.pageState()->loadingExamples() && !editor.pageState()->examples().isEmpty(),
+                                 patience);
+        example = editor.pageState()->examples().first();
+        example.responseExample = QStringLiteral("[]");
+        vektest::await(client.updateExample(added.id, example.id, example));
+        editor.pageState()->selectContract(added); // shows the examples anew
+        QTRY_COMPARE_WITH_TIMEOUT(ask(panel, "GET", "/cupons").body, QByteArray("[]"), patience);
+
+        // A deleted contract stops answering.
+        vektest::await(client.deleteContract(added.id));
+        editor.pageState()->loadContracts();
+        QTRY_COMPARE_WITH_TIMEOUT(ask(panel, "GET", "/cupons").status, 404, patience);
+
+        // "Parar", then "Iniciar" again; and leaving the page stops the server.
+        click(findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
+        QTRY_VERIFY(!panel->running());
+        QVERIFY(refusesConnections(port));
+        QVERIFY(!findByObjectName(editor.window(), QStringLiteral("mockAddress")));
+        click(findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
+        const quint16 again = quint16(panel->server().port());
+        QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);
+        editor = EditorPageWindow();
+        QVERIFY(refusesConnections(again));
+    }
+};
+
+QTEST_MAIN(MockPanelTest)
+#include "tst_mock_panel.moc"

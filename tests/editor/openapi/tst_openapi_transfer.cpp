@@ -1,0 +1,150 @@
+#include "common/dev_backend.h"
+#include "common/quick_helpers.h"
+#include "editor/editor_page_window.h"
+
+#include "editor/openapi/openapi_export_state.h"
+#include "editor/openapi/openapi_import_state.h"
+#include "openapi/openapi_document_reader.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vek::test;
+using vek::OpenapiImportState;
+
+namespace {
+
+constexpr int patience = 30000;
+
+// The file dialog the page opened, with this file chosen. Its acceptance is signalled as the
+// dialog signals it: Qt's own drawn dialog takes the file from its typed name field on accept().
+bool chooseFile(QObject *page, const QString &path)
+{
+    QObject *chooser = nullptr;
+    if (!QTest::qWaitFor([&] { return (chooser = page->property("_fileChooser").value<QObject *>()) != nullptr; },
+                         5000))
+        return false;
+    chooser->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    if (chooser->property("selectedFile").toUrl() != QUrl::fromLocalFile(path))
+        return false;
+    return QMetaObject::invokeMethod(chooser, "accepted");
+}
+
+// The import dialog the page opened: its state.
+OpenapiImportState *importDialogState(QQuickWindow *window)
+{
+    OpenapiImportState *state = nullptr;
+    QTest::qWaitFor(
+        [&] {
+            QQuickItem *lines = findByObjectName(window, QStringLiteral("importButton"));
+            for (QObject *o = lines; o && !state; o = o->parent())
+                state = o->property("importState").value<OpenapiImportState *>();
+            return state != nullptr;
+        },
+        5000);
+    return state;
+}
+
+} // namespace
+
+// "Exportar OpenAPI…" and "Importar OpenAPI…" of the editor, from its menu through the file dialog
+// to the backend, in a real window against the local backend.
+class OpenapiTransferTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { configureForWindowTests(); }
+
+    void exportedScopeImportsIntoAnEmptyProjectThroughThePreview()
+    {
+        DevBackend::Options options;
+        options.emptyProject = QStringLiteral("Projeto vazio");
+        DevBackend backend(options);
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        EditorPageWindow editor;
+        QVERIFY(editor.show(signedInClient(backend)));
+        QVERIFY(editor.waitUntilLoaded());
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        const qsizetype exportedCount = editor.pageState()->contracts().size();
+        QVERIFY(exportedCount > 0);
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("loja.yaml"));
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("exportOpenapiItem")));
+        QVERIFY(chooseFile(editor.page(), file));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.snackBarText().contains(QStringLiteral("contratos exportados")), patience);
+        const auto read = vek::openapi::OpenapiDocumentReader::readFile(file);
+        QVERIFY2(read.document, qPrintable(read.failure));
+        QCOMPARE(read.document->contracts.size(), exportedCount);
+
+        // Into the empty project: the preview first, nothing sent before "Importar".
+        QVERIFY(editor.chooseScope(QStringLiteral("Projeto vazio")));
+        QCOMPARE(editor.pageState()->contracts().size(), 0);
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("importOpenapiItem")));
+        QVERIFY(chooseFile(editor.page(), file));
+        OpenapiImportState *state = importDialogState(editor.window());
+        QVERIFY(state);
+        QTRY_COMPARE_WITH_TIMEOUT(state->stage(), OpenapiImportState::Stage::Preview, patience);
+        QVERIFY2(!state->hasError(), qPrintable(state->errorText()));
+        QVERIFY(state->canImport());
+        QVERIFY2(state->previewLines().first().contains(QString::number(exportedCount)),
+                 qPrintable(state->previewLines().first()));
+        QVERIFY(findByText(editor.window(), state->previewLines().first()));
+        QCOMPARE(editor.pageState()->contracts().size(), 0);
+
+        click(findByObjectName(editor.window(), QStringLiteral("importButton")));
+        QTRY_COMPARE_WITH_TIMEOUT(state->stage(), OpenapiImportState::Stage::Finished, patience);
+        QVERIFY2(state->summaryLines().first().startsWith(QStringLiteral("Importação concluída")),
+                 qPrintable(state->summaryLines().join(u'\n')));
+        QCOMPARE(state->done(), int(exportedCount));
+        // The page shows what was sent without being asked to reload.
+        QTRY_COMPARE_WITH_TIMEOUT(editor.pageState()->contracts().size(), exportedCount, patience);
+        click(findByObjectName(editor.window(), QStringLiteral("closeButton")));
+        QTRY_VERIFY(!findByObjectName(editor.window(), QStringLiteral("closeButton")));
+    }
+
+    void failuresShowAndSendNothing()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        EditorPageWindow editor;
+        QVERIFY(editor.show(signedInClient(backend)));
+        QVERIFY(editor.waitUntilLoaded());
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        const qsizetype before = editor.pageState()->contracts().size();
+
+        // A file that is no OpenAPI document: the failure, and "Importar" stays off.
+        QTemporaryDir dir;
+        const QString junk = dir.filePath(QStringLiteral("notas.yaml"));
+        QFile out(junk);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("- apenas\n- uma lista\n");
+        out.close();
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("importOpenapiItem")));
+        QVERIFY(chooseFile(editor.page(), junk));
+        OpenapiImportState *state = importDialogState(editor.window());
+        QVERIFY(state);
+        QTRY_VERIFY_WITH_TIMEOUT(state->hasError(), patience);
+        QCOMPARE(state->stage(), OpenapiImportState::Stage::Preview);
+        QVERIFY(!state->canImport());
+        QVERIFY(findByText(editor.window(), state->errorText()));
+        QVERIFY(!findByObjectName(editor.window(), QStringLiteral("importButton"))->isEnabled());
+        click(findByObjectName(editor.window(), QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!findByObjectName(editor.window(), QStringLiteral("importButton")));
+        QCOMPARE(editor.pageState()->contracts().size(), before);
+
+        // An export into a folder that does not exist: the banner says so, and no file appears.
+        const QString nowhere = dir.filePath(QStringLiteral("falta/loja.yaml"));
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("exportOpenapiItem")));
+        QVERIFY(chooseFile(editor.page(), nowhere));
+        QTRY_VERIFY_WITH_TIMEOUT(editor.pageState()->hasError(), patience);
+        QVERIFY2(editor.pageState()->errorText().contains(QStringLiteral("loja.yaml")),
+                 qPrintable(editor.pageState()->errorText()));
+        QVERIFY(!QFile::exists(nowhere));
+    }
+};
+
+QTEST_MAIN(OpenapiTransferTest)
+#include "tst_openapi_transfer.moc"
