@@ -362,13 +362,16 @@ Item {
         chooser.open();
     }
 
+    // What an import sent shows in the list as soon as it is sent, the dialog still open.
     function openImport(file) {
-        Dialogs.open(openapiImport, page, {
+        const dialog = Dialogs.open(openapiImport, page, {
                 client: page.client,
                 scope: pageState.selectedProjectId,
                 scopeTitle: pageState.scopeTitle,
                 file: file
             }, null);
+        if (dialog)
+            dialog.contractsChanged.connect(pageState.loadContracts);
     }
 
     Shortcut {
@@ -404,9 +407,7 @@ Item {
 
     Component {
         id: openapiImport
-        OpenapiImportDialog {
-            onContractsChanged: page.pageState.loadContracts()
-        }
+        OpenapiImportDialog {}
     }
 
     Component {
