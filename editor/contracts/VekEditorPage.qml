@@ -179,6 +179,16 @@ Item {
                 Layout.fillWidth: true
             }
 
+            BusyIndicator {
+                objectName: "exportBusy"
+                visible: exportState.busy
+                running: visible
+                implicitWidth: 32
+                implicitHeight: 32
+                Layout.alignment: Qt.AlignTop
+                Accessible.name: "Exportando OpenAPI"
+            }
+
             IconButton {
                 id: moreButton
 
