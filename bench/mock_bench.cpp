@@ -305,14 +305,6 @@ openapi::ScopeContracts scopeContracts(const bench::MockScope &scope)
     return result;
 }
 
-QString millisecondsText(const std::optional<double> &ms, const char *who)
-{
-    return ms ? QStringLiteral("%1 ms").arg(*ms, 0, 'f', 1)
-              : QStringLiteral("%1 did not come up in %2 s")
-                    .arg(QLatin1String(who))
-                    .arg(peerStartLimitSeconds);
-}
-
 // Our server and Prism, one after the other in this process, on the same scope's REST routes
 // under the same load. Prism gets the scope's OpenAPI export, written by the product's exporter,
 // in JSON (the faster of its two formats to read).
@@ -419,15 +411,19 @@ int runBesidePrism(int count, const QString &script)
     std::printf("side by side, %d contracts, the %d REST routes only: the OpenAPI export %.1f MB (%s)\n",
                 count, summary.operations, double(QFileInfo(document).size()) / 1e6,
                 qPrintable(summary.text()));
-    std::printf("mock: first answer %s after being handed the scope; peak resident memory of the process "
-                "%.1f MB (+%.1f MB serving)\n",
-                qPrintable(millisecondsText(ours.firstAnswerMs, "mock")), ours.peakMB, servingMB);
+    std::printf(
+        "mock: first answer %.1f ms after being handed the scope; peak resident memory of the process "
+        "%.1f MB (+%.1f MB serving)\n",
+        *ours.firstAnswerMs, ours.peakMB, servingMB);
     print("mock (REST)", count, fewClients, ours.few);
     print("mock (REST)", count, manyClients, ours.many);
-    std::printf("prism: first answer %s after its start; peak resident memory of its node process %.1f MB; "
-                "%lld bytes of log\n",
-                qPrintable(millisecondsText(peer.firstAnswerMs, "prism")), peer.peakMB,
-                static_cast<long long>(logBytes));
+    if (peer.firstAnswerMs)
+        std::printf("prism: first answer %.1f ms after its start; peak resident memory of its node process "
+                    "%.1f MB; %lld bytes of log\n",
+                    *peer.firstAnswerMs, peer.peakMB, static_cast<long long>(logBytes));
+    else
+        std::printf("prism: did not come up in %d s; %lld bytes of log\n", peerStartLimitSeconds,
+                    static_cast<long long>(logBytes));
     if (peer.firstAnswerMs) {
         print("prism (REST)", count, fewClients, peer.few);
         print("prism (REST)", count, manyClients, peer.many);
