@@ -42,16 +42,22 @@ MockScope makeMockScope(int count)
     return scope;
 }
 
-QByteArray mockWrkScript(int count)
+QByteArray mockWrkScript(int count, MockTraffic traffic)
 {
-    return QByteArrayLiteral("local n = ") + QByteArray::number(count) + R"(
-math.randomseed(7)
-request = function()
-  local i = math.random(0, n - 1)
+    // With REST only, a GraphQL contract drawn is drawn again: every REST route stays as likely
+    // as any other.
+    const QByteArray graphql = traffic == MockTraffic::RestOnly ? QByteArrayLiteral(R"(
+  while i % 10 == 0 do i = math.random(0, n - 1) end)")
+                                                                : QByteArrayLiteral(R"(
   if i % 10 == 0 then
     return wrk.format("POST", "/graphql", {["Content-Type"] = "application/json"},
       '{"operationName":"operacao' .. i .. '","query":"query operacao' .. i .. ' { x }"}')
-  end
+  end)");
+    return QByteArrayLiteral("local n = ") + QByteArray::number(count) + R"(
+math.randomseed(7)
+request = function()
+  local i = math.random(0, n - 1))" +
+           graphql + R"(
   return wrk.format("GET", "/servico" .. math.floor(i / 50) .. "/recurso" .. (i % 50) .. "/" .. math.random(1, 1000))
 end
 )";
