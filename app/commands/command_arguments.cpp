@@ -78,10 +78,9 @@ CommandArguments CommandArguments::read(const CommandSyntax &syntax, const QStri
         }
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         const QString typed = argument.left(equals);
-        const auto match =
-            std::find_if(syntax.options.cbegin(), syntax.options.cend(), [&typed](const CommandOption &option) {
-                return QStringLiteral("--") + option.name == typed;
-            });
+        const auto match = std::find_if(
+            syntax.options.cbegin(), syntax.options.cend(),
+            [&typed](const CommandOption &option) { return QStringLiteral("--") + option.name == typed; });
         if (match == syntax.options.cend()) {
             note(QStringLiteral("Opção desconhecida: %1").arg(typed));
             continue;

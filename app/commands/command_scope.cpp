@@ -18,8 +18,9 @@ namespace {
 
 QString signInAdvice(const QString &workspace)
 {
-    return QStringLiteral("Entre no workspace %1 na janela do Varnholt Vek (varnholt-vek, sem argumentos) e rode "
-                          "o comando de novo.")
+    return QStringLiteral(
+               "Entre no workspace %1 na janela do Varnholt Vek (varnholt-vek, sem argumentos) e rode "
+               "o comando de novo.")
         .arg(consoleQuoted(workspace));
 }
 
@@ -65,9 +66,11 @@ QList<CommandOption> CommandScope::options()
     };
 }
 
-std::optional<CommandScope::Choice> CommandScope::choiceFrom(const CommandArguments &arguments, QString *mistake)
+std::optional<CommandScope::Choice> CommandScope::choiceFrom(const CommandArguments &arguments,
+                                                             QString *mistake)
 {
-    if (!arguments.has(QStringLiteral("workspace")) || arguments.value(QStringLiteral("workspace")).isEmpty()) {
+    if (!arguments.has(QStringLiteral("workspace")) ||
+        arguments.value(QStringLiteral("workspace")).isEmpty()) {
         *mistake = QStringLiteral("Falta --workspace <NOME>: o workspace salvo a usar.");
         return std::nullopt;
     }
@@ -100,8 +103,9 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
         failure = std::current_exception();
     }
     if (failure)
-        throw CommandFailure(exit_code::failed,
-                             storeFailureText(QStringLiteral("Os workspaces salvos não puderam ser lidos"), failure));
+        throw CommandFailure(
+            exit_code::failed,
+            storeFailureText(QStringLiteral("Os workspaces salvos não puderam ser lidos"), failure));
 
     QList<Workspace> named;
     QStringList names;
@@ -120,10 +124,11 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
                       .arg(consoleQuoted(choice.workspace), quotedList(names)));
     }
     if (named.size() > 1) {
-        throw CommandFailure(exit_code::failed,
-                             QStringLiteral("Há %1 workspaces salvos chamados %2: não há como saber qual usar.")
-                                 .arg(named.size())
-                                 .arg(consoleQuoted(choice.workspace)));
+        throw CommandFailure(
+            exit_code::failed,
+            QStringLiteral("Há %1 workspaces salvos chamados %2: não há como saber qual usar.")
+                .arg(named.size())
+                .arg(consoleQuoted(choice.workspace)));
     }
     const Workspace workspace = named.constFirst();
 
@@ -139,9 +144,10 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     if (failure) {
         throw CommandFailure(
             exit_code::failed,
-            storeFailureText(QStringLiteral("O cofre de senhas do sistema, onde ficam a Varnholt Key e a sessão do "
-                                            "workspace, não pôde ser consultado"),
-                             failure));
+            storeFailureText(
+                QStringLiteral("O cofre de senhas do sistema, onde ficam a Varnholt Key e a sessão do "
+                               "workspace, não pôde ser consultado"),
+                failure));
     }
     if (!key || key->isEmpty())
         throw CommandFailure(exit_code::failed, WorkspaceListState::missingKeyMessage());
@@ -167,16 +173,17 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
         failure = std::current_exception();
     }
     if (refused) {
-        throw CommandFailure(exit_code::signInNeeded,
-                             QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
-                                            "expirado): %2\n%3")
-                                 .arg(consoleQuoted(workspace.name), consoleText(failureText(failure)),
-                                      signInAdvice(workspace.name)));
+        throw CommandFailure(
+            exit_code::signInNeeded,
+            QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
+                           "expirado): %2\n%3")
+                .arg(consoleQuoted(workspace.name), consoleText(failureText(failure)),
+                     signInAdvice(workspace.name)));
     }
     if (failure) {
-        throw CommandFailure(exit_code::failed, QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
-                                                    .arg(consoleText(workspace.baseUrl),
-                                                         consoleText(failureText(failure))));
+        throw CommandFailure(exit_code::failed,
+                             QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
+                                 .arg(consoleText(workspace.baseUrl), consoleText(failureText(failure))));
     }
 
     if (!choice.project) {
@@ -215,8 +222,9 @@ QCoro::Task<openapi::ScopeContracts> CommandScope::fetchContracts() const
     } catch (...) {
         failure = std::current_exception();
     }
-    throw CommandFailure(exit_code::failed, QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
-                                                .arg(consoleQuoted(title), consoleText(failureText(failure))));
+    throw CommandFailure(exit_code::failed,
+                         QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
+                             .arg(consoleQuoted(title), consoleText(failureText(failure))));
 }
 
 int CommandScope::run(const CommandSyntax &syntax, const QStringList &arguments, Body body)

@@ -20,7 +20,8 @@ CommandSyntax exportSyntax()
         "YAML, ou JSON quando ARQUIVO termina em .json. Um arquivo que já existe só é trocado quando o\n"
         "novo está todo escrito. Usa a sessão salva pela janela: nenhuma senha é pedida.");
     syntax.options = CommandScope::options();
-    syntax.options.append({QStringLiteral("out"), QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo a escrever.")});
+    syntax.options.append(
+        {QStringLiteral("out"), QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo a escrever.")});
     return syntax;
 }
 
@@ -28,7 +29,8 @@ QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice ch
 {
     const QString out = arguments.value(QStringLiteral("out"));
     if (out.isEmpty())
-        throw CommandFailure(exit_code::wrongArguments, QStringLiteral("Falta --out <ARQUIVO>: o arquivo a escrever."));
+        throw CommandFailure(exit_code::wrongArguments,
+                             QStringLiteral("Falta --out <ARQUIVO>: o arquivo a escrever."));
 
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
     const openapi::ScopeContracts contracts = co_await scope.fetchContracts();
@@ -44,8 +46,11 @@ QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice ch
 
 Subcommand exportCommand()
 {
-    return {QStringLiteral("export"), QStringLiteral("Exporta os contratos de um escopo num documento OpenAPI 3.1."),
-            [](const QStringList &arguments) { return CommandScope::run(exportSyntax(), arguments, &exportScope); }};
+    return {QStringLiteral("export"),
+            QStringLiteral("Exporta os contratos de um escopo num documento OpenAPI 3.1."),
+            [](const QStringList &arguments) {
+                return CommandScope::run(exportSyntax(), arguments, &exportScope);
+            }};
 }
 
 } // namespace vek::app

@@ -18,7 +18,8 @@ CommandSyntax importSyntax()
 {
     CommandSyntax syntax;
     syntax.name = QStringLiteral("import");
-    syntax.synopsis = QStringLiteral("--workspace <NOME> (--project <NOME> | --common) <ARQUIVO> [--dry-run]");
+    syntax.synopsis =
+        QStringLiteral("--workspace <NOME> (--project <NOME> | --common) <ARQUIVO> [--dry-run]");
     syntax.description = QStringLiteral(
         "Lê um documento OpenAPI 3.0 ou 3.1 (YAML ou JSON) e mostra o que a importação faria no escopo:\n"
         "contratos a criar, a atualizar (com as diferenças) e o que o documento tem e fica de fora. Sem\n"
@@ -26,7 +27,8 @@ CommandSyntax importSyntax()
         "os contratos em envio, e o que já foi enviado fica. Usa a sessão salva pela janela: nenhuma senha\n"
         "é pedida.");
     syntax.options = CommandScope::options();
-    syntax.options.append({QStringLiteral("dry-run"), QString(), QStringLiteral("Só mostra o que seria feito.")});
+    syntax.options.append(
+        {QStringLiteral("dry-run"), QString(), QStringLiteral("Só mostra o que seria feito.")});
     syntax.argumentName = QStringLiteral("ARQUIVO");
     syntax.argumentDescription = QStringLiteral("O documento OpenAPI a importar.");
     return syntax;
@@ -39,7 +41,8 @@ void printProgress(int done, int total, int *lastTenth)
     if (tenth == *lastTenth && done != total)
         return;
     *lastTenth = tenth;
-    printMessage(QStringLiteral("Importando: %1 de %2 contratos (%3%).").arg(done).arg(total).arg(done * 100 / total));
+    printMessage(
+        QStringLiteral("Importando: %1 de %2 contratos (%3%).").arg(done).arg(total).arg(done * 100 / total));
 }
 
 QCoro::Task<int> importDocument(CommandArguments arguments, CommandScope::Choice choice)
@@ -48,8 +51,9 @@ QCoro::Task<int> importDocument(CommandArguments arguments, CommandScope::Choice
     const QString file = *arguments.argument;
     const openapi::OpenapiDocumentReader::Result read = openapi::OpenapiDocumentReader::readFile(file);
     if (!read.document) {
-        throw CommandFailure(exit_code::failed, QStringLiteral("%1\nNada foi importado.")
-                                                    .arg(withVisibleControls(shownText(read.failure))));
+        throw CommandFailure(
+            exit_code::failed,
+            QStringLiteral("%1\nNada foi importado.").arg(withVisibleControls(shownText(read.failure))));
     }
 
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
@@ -88,9 +92,12 @@ QCoro::Task<int> importDocument(CommandArguments arguments, CommandScope::Choice
 
 Subcommand importCommand()
 {
-    return {QStringLiteral("import"),
-            QStringLiteral("Importa um documento OpenAPI 3.0/3.1 num escopo (--dry-run só mostra o que faria)."),
-            [](const QStringList &arguments) { return CommandScope::run(importSyntax(), arguments, &importDocument); }};
+    return {
+        QStringLiteral("import"),
+        QStringLiteral("Importa um documento OpenAPI 3.0/3.1 num escopo (--dry-run só mostra o que faria)."),
+        [](const QStringList &arguments) {
+            return CommandScope::run(importSyntax(), arguments, &importDocument);
+        }};
 }
 
 } // namespace vek::app

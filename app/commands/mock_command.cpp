@@ -18,7 +18,8 @@ CommandSyntax mockSyntax()
 {
     CommandSyntax syntax;
     syntax.name = QStringLiteral("mock");
-    syntax.synopsis = QStringLiteral("--workspace <NOME> (--project <NOME> | --common) [--port <N>] [--host <ENDEREÇO>]");
+    syntax.synopsis =
+        QStringLiteral("--workspace <NOME> (--project <NOME> | --common) [--port <N>] [--host <ENDEREÇO>]");
     syntax.description = QStringLiteral(
         "Serve os exemplos dos contratos do escopo por HTTP, só neste computador, até Ctrl+C ou SIGTERM.\n"
         "Mostra o endereço e uma linha por pedido: hora (UTC), método, caminho, status, contrato e exemplo\n"
@@ -26,8 +27,9 @@ CommandSyntax mockSyntax()
     syntax.options = CommandScope::options();
     syntax.options.append({QStringLiteral("port"), QStringLiteral("N"),
                            QStringLiteral("A porta (0: qualquer livre). Sem ela, 4010 ou a próxima livre.")});
-    syntax.options.append({QStringLiteral("host"), QStringLiteral("ENDEREÇO"),
-                           QStringLiteral("127.0.0.1 (o padrão) ou ::1; nenhum endereço fora deste computador.")});
+    syntax.options.append(
+        {QStringLiteral("host"), QStringLiteral("ENDEREÇO"),
+         QStringLiteral("127.0.0.1 (o padrão) ou ::1; nenhum endereço fora deste computador.")});
     return syntax;
 }
 
@@ -39,9 +41,11 @@ QString logLine(const mock::MockLogEntry &entry)
     else if (entry.exampleName.isEmpty())
         chosen = consoleQuoted(entry.contractName);
     else
-        chosen = QStringLiteral("%1 / %2").arg(consoleQuoted(entry.contractName), consoleQuoted(entry.exampleName));
+        chosen = QStringLiteral("%1 / %2").arg(consoleQuoted(entry.contractName),
+                                               consoleQuoted(entry.exampleName));
     return QStringLiteral("%1 %2 %3 %4 %5 %6 ms")
-        .arg(entry.time.toUTC().toString(Qt::ISODateWithMs), consoleText(entry.method), consoleText(entry.path))
+        .arg(entry.time.toUTC().toString(Qt::ISODateWithMs), consoleText(entry.method),
+             consoleText(entry.path))
         .arg(entry.status)
         .arg(chosen, QLocale().toString(double(entry.microseconds) / 1000.0, 'f', 1));
 }
@@ -83,10 +87,11 @@ QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice cho
     server.setScope(served, examples);
     co_await std::move(scopeServed);
 
-    QObject::connect(&server, &mock::MockServer::logged, &server, [](const QList<mock::MockLogEntry> &entries) {
-        for (const mock::MockLogEntry &entry : entries)
-            printResult(logLine(entry));
-    });
+    QObject::connect(&server, &mock::MockServer::logged, &server,
+                     [](const QList<mock::MockLogEntry> &entries) {
+                         for (const mock::MockLogEntry &entry : entries)
+                             printResult(logLine(entry));
+                     });
     TerminationSignals stop;
     auto stopped = qCoro(&stop, &TerminationSignals::received);
     printResult(QStringLiteral("Servindo %1 (%2 contratos, %3 exemplos) em %4")
@@ -105,8 +110,9 @@ QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice cho
 
 Subcommand mockCommand()
 {
-    return {QStringLiteral("mock"), QStringLiteral("Serve os exemplos de um escopo por HTTP neste computador."),
-            [](const QStringList &arguments) { return CommandScope::run(mockSyntax(), arguments, &serveScope); }};
+    return {
+        QStringLiteral("mock"), QStringLiteral("Serve os exemplos de um escopo por HTTP neste computador."),
+        [](const QStringList &arguments) { return CommandScope::run(mockSyntax(), arguments, &serveScope); }};
 }
 
 } // namespace vek::app

@@ -16,6 +16,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,8 +75,9 @@ class CommandsTest : public QObject
 
     QString dataDirectory() const
     {
-        return home.filePath(QStringLiteral(".local/share/%1/%2")
-                                 .arg(QString::fromLatin1(organizationName), QString::fromLatin1(applicationName)));
+        return home.filePath(
+            QStringLiteral(".local/share/%1/%2")
+                .arg(QString::fromLatin1(organizationName), QString::fromLatin1(applicationName)));
     }
 
     QProcessEnvironment environment() const
@@ -97,8 +99,10 @@ class CommandsTest : public QObject
         if (text.contains(backend.key()) || (!token.isEmpty() && text.contains(token)))
             leaks << u"a secret in: "_qs + text.left(200);
         for (const QChar c : text) {
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-                leaks << u"control character U+%1 in: "_qs.arg(c.unicode(), 4, 16, QLatin1Char('0')) + text.left(200);
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) ||
+                (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+                leaks << u"control character U+%1 in: "_qs.arg(c.unicode(), 4, 16, QLatin1Char('0')) +
+                             text.left(200);
         }
     }
 
@@ -150,7 +154,8 @@ class CommandsTest : public QObject
     QString exportLojaOnline()
     {
         const QString file = files.filePath(u"loja.yaml"_qs);
-        const Run done = run(QStringList{u"export"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--out"_qs, file});
+        const Run done =
+            run(QStringList{u"export"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--out"_qs, file});
         if (done.exitCode != 0)
             qWarning("export failed: %s", qPrintable(done.error));
         return file;
@@ -162,7 +167,8 @@ class CommandsTest : public QObject
         if (!workspaceId.isEmpty())
             await(store->remove(workspaceId));
         workspaceId = newId();
-        await(store->addWorkspace(manual(workspaceId, workspaceName, backend.baseUrl()), backend.key(), session));
+        await(store->addWorkspace(manual(workspaceId, workspaceName, backend.baseUrl()), backend.key(),
+                                  session));
     }
 
 private slots:
@@ -187,10 +193,7 @@ private slots:
         leaks.clear();
     }
 
-    void cleanup()
-    {
-        QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(u"\n"_qs)));
-    }
+    void cleanup() { QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(u"\n"_qs))); }
 
     void cleanupTestCase()
     {
@@ -209,30 +212,34 @@ private slots:
 
         QTest::newRow("help") << QStringList{u"--help"_qs} << 0
                               << u"  export  Exporta os contratos de um escopo num documento OpenAPI 3.1.\n"
-                                 "  import  Importa um documento OpenAPI 3.0/3.1 num escopo (--dry-run só mostra o que faria).\n"
+                                 "  import  Importa um documento OpenAPI 3.0/3.1 num escopo (--dry-run só "
+                                 "mostra o que faria).\n"
                                  "  mock    Serve os exemplos de um escopo por HTTP neste computador.\n"_qs
                               << QString();
-        QTest::newRow("export help") << QStringList{u"export"_qs, u"--help"_qs} << 0
-                                     << u"Uso: varnholt-vek export --workspace <NOME> (--project <NOME> | --common) "
-                                        "--out <ARQUIVO>\n"_qs
-                                     << QString();
-        QTest::newRow("import help") << QStringList{u"import"_qs, u"-h"_qs, u"--nope"_qs} << 0 << u"--dry-run"_qs
-                                     << QString();
+        QTest::newRow("export help")
+            << QStringList{u"export"_qs, u"--help"_qs} << 0
+            << u"Uso: varnholt-vek export --workspace <NOME> (--project <NOME> | --common) "
+               "--out <ARQUIVO>\n"_qs
+            << QString();
+        QTest::newRow("import help") << QStringList{u"import"_qs, u"-h"_qs, u"--nope"_qs} << 0
+                                     << u"--dry-run"_qs << QString();
         QTest::newRow("mock help") << QStringList{u"mock"_qs, u"--help"_qs} << 0 << u"--host <ENDEREÇO>"_qs
                                    << QString();
-        QTest::newRow("no scope") << QStringList{u"export"_qs, u"--workspace"_qs, workspaceName, u"--out=x.yaml"_qs}
+        QTest::newRow("no scope") << QStringList{u"export"_qs, u"--workspace"_qs, workspaceName,
+                                                 u"--out=x.yaml"_qs}
                                   << 2 << QString()
                                   << u"Falta o escopo: --project <NOME> ou --common.\n"
                                      "Use \"varnholt-vek export --help\" para ver as opções.\n"_qs;
-        QTest::newRow("both scopes") << QStringList{u"mock"_qs, u"--workspace"_qs, workspaceName, u"--common"_qs,
-                                                    u"--project"_qs, u"Loja Online"_qs}
+        QTest::newRow("both scopes") << QStringList{u"mock"_qs,     u"--workspace"_qs, workspaceName,
+                                                    u"--common"_qs, u"--project"_qs,   u"Loja Online"_qs}
                                      << 2 << QString() << u"Use --project ou --common, não os dois."_qs;
-        QTest::newRow("no workspace") << QStringList{u"import"_qs, u"--common"_qs, u"doc.yaml"_qs} << 2 << QString()
-                                      << u"Falta --workspace <NOME>"_qs;
-        QTest::newRow("no file") << QStringList{u"import"_qs, u"--workspace"_qs, workspaceName, u"--common"_qs} << 2
-                                 << QString() << u"Falta o argumento ARQUIVO."_qs;
-        QTest::newRow("no out") << QStringList{u"export"_qs, u"--workspace"_qs, workspaceName, u"--common"_qs} << 2
-                                << QString() << u"Falta --out <ARQUIVO>"_qs;
+        QTest::newRow("no workspace") << QStringList{u"import"_qs, u"--common"_qs, u"doc.yaml"_qs} << 2
+                                      << QString() << u"Falta --workspace <NOME>"_qs;
+        QTest::newRow("no file") << QStringList{u"import"_qs, u"--workspace"_qs, workspaceName,
+                                                u"--common"_qs}
+                                 << 2 << QString() << u"Falta o argumento ARQUIVO."_qs;
+        QTest::newRow("no out") << QStringList{u"export"_qs, u"--workspace"_qs, workspaceName, u"--common"_qs}
+                                << 2 << QString() << u"Falta --out <ARQUIVO>"_qs;
         QTest::newRow("unknown option") << QStringList{u"export"_qs, u"--common"_qs, u"--saida=x"_qs} << 2
                                         << QString() << u"Opção desconhecida: --saida"_qs;
         QTest::newRow("flag with a value") << QStringList{u"export"_qs, u"--common=sim"_qs} << 2 << QString()
@@ -240,7 +247,8 @@ private slots:
         QTest::newRow("two files") << QStringList{u"import"_qs, u"a.yaml"_qs, u"b.yaml"_qs} << 2 << QString()
                                    << u"Argumento inesperado: b.yaml"_qs;
         QTest::newRow("port not a number")
-            << QStringList{u"mock"_qs, u"--workspace"_qs, workspaceName, u"--common"_qs, u"--port"_qs, u"80a"_qs}
+            << QStringList{u"mock"_qs,     u"--workspace"_qs, workspaceName,
+                           u"--common"_qs, u"--port"_qs,      u"80a"_qs}
             << 2 << QString() << u"A porta deve ser um número de 0 a 65535, não 80a."_qs;
     }
 
@@ -276,7 +284,8 @@ private slots:
         const QString file = files.filePath(fileName);
         QFile::remove(file);
         QStringList arguments{u"export"_qs, u"--workspace"_qs, workspaceName, u"--out"_qs, file};
-        arguments << (project.isEmpty() ? QStringList{u"--common"_qs} : QStringList{u"--project"_qs, project});
+        arguments << (project.isEmpty() ? QStringList{u"--common"_qs}
+                                        : QStringList{u"--project"_qs, project});
         const Run done = run(arguments);
         QVERIFY2(done.exitCode == 0, qPrintable(done.error));
 
@@ -320,10 +329,12 @@ private slots:
     {
         const QString file = exportLojaOnline();
         const int count = contractsOf(projectId(u"Loja Online"_qs)).contracts.size();
-        const Run done = run(QStringList{u"import"_qs} + scope(importProject) + QStringList{file, u"--dry-run"_qs});
+        const Run done =
+            run(QStringList{u"import"_qs} + scope(importProject) + QStringList{file, u"--dry-run"_qs});
         QVERIFY2(done.exitCode == 0, qPrintable(done.error));
-        QVERIFY2(done.output.startsWith(u"%1 contratos a criar, 0 a atualizar, 0 sem alterações"_qs.arg(count)),
-                 qPrintable(done.output));
+        QVERIFY2(
+            done.output.startsWith(u"%1 contratos a criar, 0 a atualizar, 0 sem alterações"_qs.arg(count)),
+            qPrintable(done.output));
         QVERIFY2(done.output.contains(u"Criar \"Buscar pedido\" (\"GET /orders/{id}\"), 3 exemplos"_qs),
                  qPrintable(done.output));
         QVERIFY2(done.error.contains(u"nada foi enviado"_qs), qPrintable(done.error));
@@ -340,15 +351,16 @@ private slots:
         QVERIFY2(done.output.contains(u"Importação concluída: %1 contratos criados, 0 atualizados"_qs.arg(
                      source.contracts.size())),
                  qPrintable(done.output));
-        QVERIFY2(done.error.contains(u"Importando: %1 de %1 contratos (100%)."_qs.arg(source.contracts.size())),
-                 qPrintable(done.error));
+        QVERIFY2(
+            done.error.contains(u"Importando: %1 de %1 contratos (100%)."_qs.arg(source.contracts.size())),
+            qPrintable(done.error));
 
         const openapi::ScopeContracts imported = contractsOf(projectId(importProject));
         QCOMPARE(sortedNames(imported), sortedNames(source));
         for (const openapi::ContractWithExamples &entry : imported.contracts) {
-            const auto same = std::find_if(source.contracts.cbegin(), source.contracts.cend(), [&](const auto &s) {
-                return s.contract.name == entry.contract.name;
-            });
+            const auto same =
+                std::find_if(source.contracts.cbegin(), source.contracts.cend(),
+                             [&](const auto &s) { return s.contract.name == entry.contract.name; });
             QCOMPARE(entry.contract.pathOrOperation, same->contract.pathOrOperation);
             QCOMPARE(entry.examples.size(), same->examples.size());
         }
@@ -387,10 +399,11 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
         const QString advice = u"Entre no workspace «Demo local» na janela do Varnholt Vek"_qs;
-        QTest::newRow("no session saved") << QString() << true << 3
-                                          << u"Não há sessão salva para o workspace «Demo local»."_qs;
-        QTest::newRow("session refused") << u"sessao-que-o-servidor-nao-conhece"_qs << true << 3
-                                         << u"O varnholt_bff recusou a sessão salva do workspace «Demo local»"_qs;
+        QTest::newRow("no session saved")
+            << QString() << true << 3 << u"Não há sessão salva para o workspace «Demo local»."_qs;
+        QTest::newRow("session refused")
+            << u"sessao-que-o-servidor-nao-conhece"_qs << true << 3
+            << u"O varnholt_bff recusou a sessão salva do workspace «Demo local»"_qs;
         QTest::newRow("no keychain") << u"-"_qs << false << 1 << u"não pôde ser consultado"_qs;
     }
 
@@ -423,11 +436,13 @@ private slots:
         QTest::addColumn<QString>("workspace");
         QTest::addColumn<QString>("project");
         QTest::addColumn<QString>("error");
-        QTest::newRow("workspace") << u"Outro"_qs << u"Loja Online"_qs
-                                   << u"Não há workspace salvo chamado «Outro». Os salvos são: «Demo local»."_qs;
-        QTest::newRow("project") << workspaceName << u"Loja"_qs
-                                 << u"O workspace «Demo local» não tem projeto chamado «Loja». Os projetos são: "
-                                    "«Loja Online», «Pagamentos», «Logística», «Importação»."_qs;
+        QTest::newRow("workspace")
+            << u"Outro"_qs << u"Loja Online"_qs
+            << u"Não há workspace salvo chamado «Outro». Os salvos são: «Demo local»."_qs;
+        QTest::newRow("project")
+            << workspaceName << u"Loja"_qs
+            << u"O workspace «Demo local» não tem projeto chamado «Loja». Os projetos são: "
+               "«Loja Online», «Pagamentos», «Logística», «Importação»."_qs;
     }
 
     void unknownNames()
@@ -435,7 +450,8 @@ private slots:
         QFETCH(QString, workspace);
         QFETCH(QString, project);
         QFETCH(QString, error);
-        const Run done = run({u"mock"_qs, u"--workspace"_qs, workspace, u"--project"_qs, project, u"--port"_qs, u"0"_qs});
+        const Run done =
+            run({u"mock"_qs, u"--workspace"_qs, workspace, u"--project"_qs, project, u"--port"_qs, u"0"_qs});
         QCOMPARE(done.exitCode, 1);
         QVERIFY2(done.error.contains(error), qPrintable(done.error));
         QVERIFY(done.output.isEmpty());
@@ -445,7 +461,8 @@ private slots:
     void mockServesLogsAndStops()
     {
         QProcess process;
-        startCommand(process, QStringList{u"mock"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--port"_qs, u"0"_qs});
+        startCommand(process,
+                     QStringList{u"mock"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--port"_qs, u"0"_qs});
         QString output;
         static const QRegularExpression address(u"^Servindo «Loja Online» \\(5 contratos, 3 exemplos\\) em "
                                                 "(http://127\\.0\\.0\\.1:\\d+)$"_qs,
@@ -490,22 +507,35 @@ private slots:
         inspect(error);
     }
 
-    // Only this computer: another address is refused before the keychain or the backend is asked.
-    void mockRefusesOtherHosts_data()
+    // Only this computer, and only the port asked for: anything else is refused before the keychain
+    // or the backend is asked, with exit code 1.
+    void mockCannotListen_data()
     {
-        QTest::addColumn<QString>("host");
-        QTest::newRow("any address") << u"0.0.0.0"_qs;
-        QTest::newRow("a network's address") << u"192.0.2.10"_qs;
-        QTest::newRow("a name") << u"example.com"_qs;
+        QTest::addColumn<QStringList>("options"); // "taken": a port another server holds
+        QTest::addColumn<QString>("error");
+        const QString onlyHere =
+            u"O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em "_qs;
+        QTest::newRow("any address") << QStringList{u"--host"_qs, u"0.0.0.0"_qs} << onlyHere + u"0.0.0.0."_qs;
+        QTest::newRow("a network's address")
+            << QStringList{u"--host=192.0.2.10"_qs} << onlyHere + u"192.0.2.10."_qs;
+        QTest::newRow("a name") << QStringList{u"--host"_qs, u"example.com"_qs}
+                                << onlyHere + u"example.com."_qs;
+        QTest::newRow("port taken") << QStringList{u"--port"_qs, u"taken"_qs}
+                                    << u"A porta %1 está em uso."_qs;
     }
 
-    void mockRefusesOtherHosts()
+    void mockCannotListen()
     {
-        QFETCH(QString, host);
-        const Run done = run(QStringList{u"mock"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--host"_qs, host});
+        QFETCH(QStringList, options);
+        QFETCH(QString, error);
+
+        QTcpServer holder;
+        QVERIFY(holder.listen(QHostAddress::LocalHost));
+        const QString taken = QString::number(holder.serverPort());
+        options.replaceInStrings(u"taken"_qs, taken);
+        const Run done = run(QStringList{u"mock"_qs} + scope(u"Loja Online"_qs) + options);
         QCOMPARE(done.exitCode, 1);
-        QVERIFY2(done.error.contains(u"O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em "_qs + host),
-                 qPrintable(done.error));
+        QVERIFY2(done.error.contains(error.replace(u"%1"_qs, taken)), qPrintable(done.error));
         QVERIFY(done.output.isEmpty());
     }
 };
