@@ -31,8 +31,13 @@ void onSignal(int number)
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
-    if (writeEnd >= 0 || ::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (writeEnd >= 0 || ::pipe(m_pipe) != 0)
         return;
+    // Non-blocking: a handler must never wait on a full pipe, and the reader drains it to the end.
+    for (const int end : m_pipe) {
+        ::fcntl(end, F_SETFD, FD_CLOEXEC);
+        ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    }
     writeEnd = m_pipe[1];
     struct sigaction action = {};
     action.sa_handler = onSignal;

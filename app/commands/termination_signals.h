@@ -10,7 +10,7 @@ namespace vek::app {
 // told to stop. The handlers only write the signal's number into a pipe, which is all a handler
 // may safely do; a QSocketNotifier on the other end emits received() from the event loop. While
 // the object lives the signals no longer end the process; the handlers there were before come
-// back when it goes. One at a time.
+// back when it goes. One at a time. POSIX (Linux, macOS); Windows has no such signals.
 class TerminationSignals : public QObject
 {
     Q_OBJECT
