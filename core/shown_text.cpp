@@ -42,4 +42,17 @@ QString shownText(const QString &text, qsizetype maxChars)
     return text.left(cut) + QStringLiteral("… (%1 bytes)").arg(utf8Length(text));
 }
 
+QString withVisibleControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace vek

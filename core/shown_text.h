@@ -24,6 +24,11 @@ QString shownLine(const QString &text);
 // shownText with another limit.
 QString shownText(const QString &text, qsizetype maxChars);
 
+// The text with every control character (C0, DEL and C1, line breaks included) written as \uXXXX:
+// what reaches a terminal or a one-line preview can then neither break the line nor drive the
+// terminal with escape sequences.
+QString withVisibleControls(const QString &text);
+
 // The length of text in UTF-8, without encoding it.
 qsizetype utf8Length(const QString &text);
 

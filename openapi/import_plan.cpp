@@ -1,5 +1,6 @@
 #include "openapi/import_plan.h"
 
+#include "core/shown_text.h"
 #include "openapi/openapi_exporter.h"
 
 #include <QHash>
@@ -13,13 +14,7 @@ QString shown(const std::optional<QString> &text)
 {
     if (!text)
         return QStringLiteral("(vazio)");
-    QString out;
-    for (const QChar c : text->left(60)) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
+    QString out = withVisibleControls(text->left(60));
     if (text->size() > 60)
         out += QStringLiteral("…");
     return QStringLiteral("\"%1\"").arg(out);

@@ -1,5 +1,8 @@
 #include "app/shell/command_line.h"
 
+#include "app/commands/export_command.h"
+#include "app/commands/import_command.h"
+#include "app/commands/mock_command.h"
 #include "app/version.h"
 
 #include <algorithm>
@@ -84,18 +87,6 @@ QString spelling(const Option &option)
     return text;
 }
 
-// Two columns: what is typed, and what it does.
-QString table(const QList<std::pair<QString, QString>> &rows)
-{
-    qsizetype width = 0;
-    for (const auto &row : rows)
-        width = std::max(width, row.first.size());
-    QString text;
-    for (const auto &[left, right] : rows)
-        text += QStringLiteral("  ") + left.leftJustified(width + 2) + right + QLatin1Char('\n');
-    return text;
-}
-
 QString helpText(const QList<Subcommand> &commands)
 {
     QString text = QStringLiteral("Uso: varnholt-vek [opções]\n");
@@ -106,14 +97,14 @@ QString helpText(const QList<Subcommand> &commands)
     QList<std::pair<QString, QString>> rows;
     for (const KnownOption &known : applicationOptions())
         rows.append({spelling(known.option), known.option.description});
-    text += table(rows);
+    text += helpTable(rows);
     text += QStringLiteral("\nAs opções de janela do Qt (-platform, -style, -reverse…) também valem.\n");
     if (!commands.isEmpty()) {
         rows.clear();
         for (const Subcommand &command : commands)
             rows.append({command.name, command.summary});
         text += QStringLiteral("\nComandos (sem janela; \"varnholt-vek <comando> --help\" explica cada um):\n") +
-                table(rows);
+                helpTable(rows);
     }
     return text;
 }
@@ -135,7 +126,18 @@ CommandLine mistake(const QString &text)
 
 QList<Subcommand> applicationCommands()
 {
-    return {};
+    return {exportCommand(), importCommand(), mockCommand()};
+}
+
+QString helpTable(const QList<std::pair<QString, QString>> &rows)
+{
+    qsizetype width = 0;
+    for (const auto &row : rows)
+        width = std::max(width, row.first.size());
+    QString text;
+    for (const auto &[left, right] : rows)
+        text += QStringLiteral("  ") + left.leftJustified(width + 2) + right + QLatin1Char('\n');
+    return text;
 }
 
 CommandLine parseCommandLine(const QStringList &arguments, const QList<Subcommand> &commands)

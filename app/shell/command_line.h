@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace vek::app {
 
@@ -28,8 +29,12 @@ struct Subcommand
     std::function<int(const QStringList &arguments)> run;
 };
 
-// The commands of this build: none yet.
+// The commands of this build: export, import and mock (app/commands/).
 QList<Subcommand> applicationCommands();
+
+// Rows of two columns, as every help text lists options and commands: what is typed, and what it
+// does; each row indented and ended by a line break.
+QString helpTable(const QList<std::pair<QString, QString>> &rows);
 
 // What the command line asks for: a start with options, a command with its arguments, or an exit
 // with a code and the texts to print (the help, the version, or what is wrong with the arguments).

@@ -162,7 +162,8 @@ private slots:
         QVERIFY2(help.contains(u"\nOpções:\n"_qs), qPrintable(help));
         for (const QString &english : {u"Usage"_qs, u"Options"_qs, u"Arguments"_qs, u"Displays"_qs})
             QVERIFY2(!help.contains(english), qPrintable(help));
-        QVERIFY2(!help.contains(u"Comandos"_qs), qPrintable(help)); // none in this build
+        for (const QString &command : {u"\n  export  "_qs, u"\n  import  "_qs, u"\n  mock    "_qs})
+            QVERIFY2(help.contains(command), qPrintable(help));
     }
 
     // A command named first takes every argument after its name, options included, and the help

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/commands/command_arguments.h"
+#include "backend/client/vek_client.h"
+#include "openapi/scope_contracts.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace vek::app {
+
+// What the commands that work on one scope of a saved workspace share (export, import, mock):
+// the options that name the scope, finding the workspace, its key and its cached session, the
+// project by name, the client, and turning every failure into a message and an exit code.
+//
+//     Subcommand{u"export"_qs, summary, [](const QStringList &arguments) {
+//         return CommandScope::run(syntax, arguments, &exportScope); }};
+//     QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice choice)
+//     {
+//         const CommandScope scope = co_await CommandScope::open(choice);
+//         ...
+//
+// The password is never asked for: a command uses the session the window left in the keychain,
+// and without one it says to sign in there (exit code 3).
+struct CommandScope
+{
+    // The workspace and scope the arguments name.
+    struct Choice
+    {
+        QString workspace;
+        std::optional<QString> project; // none: the contracts common to all projects (--common)
+    };
+
+    QString workspaceName;
+    VekClient client;                 // bound to the cached session
+    std::optional<QString> projectId; // none: the common contracts
+    QString title;                    // the project's name, or commonScopeTitle()
+
+    // --workspace, --project and --common, for a command's syntax.
+    static QList<CommandOption> options();
+    // What --workspace, --project and --common name, or none with *mistake set.
+    static std::optional<Choice> choiceFrom(const CommandArguments &arguments, QString *mistake);
+
+    // Finds the workspace by name among the saved ones, reads its key and cached session from the
+    // keychain and checks the session with the backend by listing the projects, which names the
+    // project too. Throws CommandFailure: a name that is not there (1), a keychain that cannot be
+    // reached (1), a backend that cannot be reached (1), no session or a refused one (3).
+    static QCoro::Task<CommandScope> open(Choice choice);
+
+    // Every contract of the scope with their examples. Throws CommandFailure (1).
+    QCoro::Task<openapi::ScopeContracts> fetchContracts() const;
+
+    // A command's body: runs once the arguments are read, on the event loop; gives the exit code
+    // or throws (CommandFailure; any other failure is printed and exits with 1).
+    using Body = QCoro::Task<int> (*)(CommandArguments arguments, Choice choice);
+
+    // The whole run of a command: reads the arguments (--help prints the syntax's help; a mistake
+    // prints why and gives 2), then runs the body on the QCoreApplication's event loop until it
+    // ends, printing its failure. Returns the exit code.
+    static int run(const CommandSyntax &syntax, const QStringList &arguments, Body body);
+};
+
+} // namespace vek::app

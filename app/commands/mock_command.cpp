@@ -1,0 +1,118 @@
+#include "app/commands/mock_command.h"
+
+#include "app/commands/command_failure.h"
+#include "app/commands/command_scope.h"
+#include "app/commands/console_output.h"
+#include "app/commands/exit_code.h"
+#include "app/commands/termination_signals.h"
+#include "mock/mock_server.h"
+
+#include <QCoroSignal>
+#include <QLocale>
+
+namespace vek::app {
+
+namespace {
+
+CommandSyntax mockSyntax()
+{
+    CommandSyntax syntax;
+    syntax.name = QStringLiteral("mock");
+    syntax.synopsis =
+        QStringLiteral("--workspace <NOME> (--project <NOME> | --common) [--port <N>] [--host <ENDEREÇO>]");
+    syntax.description = QStringLiteral(
+        "Serve os exemplos dos contratos do escopo por HTTP, só neste computador, até Ctrl+C ou SIGTERM.\n"
+        "Mostra o endereço e uma linha por pedido: hora (UTC), método, caminho, status, contrato e exemplo\n"
+        "escolhidos, e o tempo da resposta. Usa a sessão salva pela janela: nenhuma senha é pedida.");
+    syntax.options = CommandScope::options();
+    syntax.options.append({QStringLiteral("port"), QStringLiteral("N"),
+                           QStringLiteral("A porta (0: qualquer livre). Sem ela, 4010 ou a próxima livre.")});
+    syntax.options.append(
+        {QStringLiteral("host"), QStringLiteral("ENDEREÇO"),
+         QStringLiteral("127.0.0.1 (o padrão) ou ::1; nenhum endereço fora deste computador.")});
+    return syntax;
+}
+
+QString logLine(const mock::MockLogEntry &entry)
+{
+    QString chosen;
+    if (entry.contractName.isEmpty())
+        chosen = QStringLiteral("(nenhum contrato)");
+    else if (entry.exampleName.isEmpty())
+        chosen = consoleQuoted(entry.contractName);
+    else
+        chosen = QStringLiteral("%1 / %2").arg(consoleQuoted(entry.contractName),
+                                               consoleQuoted(entry.exampleName));
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 ms")
+        .arg(entry.time.toUTC().toString(Qt::ISODateWithMs), consoleText(entry.method),
+             consoleText(entry.path))
+        .arg(entry.status)
+        .arg(chosen, QLocale().toString(double(entry.microseconds) / 1000.0, 'f', 1));
+}
+
+QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice choice)
+{
+    mock::MockServerOptions options;
+    if (arguments.has(QStringLiteral("host")))
+        options.host = arguments.value(QStringLiteral("host"));
+    if (arguments.has(QStringLiteral("port"))) {
+        bool number = false;
+        const uint port = arguments.value(QStringLiteral("port")).toUInt(&number);
+        if (!number || port > 65535) {
+            throw CommandFailure(exit_code::wrongArguments,
+                                 QStringLiteral("A porta deve ser um número de 0 a 65535, não %1.")
+                                     .arg(arguments.value(QStringLiteral("port"))));
+        }
+        // A port asked for by number is that port or a failure, never a neighbour the user did not ask for.
+        options.port = quint16(port);
+        options.nextFreePort = false;
+    }
+
+    // Listening first: an address that is not this computer's, or a port that cannot be had, is
+    // refused before the keychain or the backend is asked anything.
+    mock::MockServer server;
+    if (!server.start(options))
+        throw CommandFailure(exit_code::failed, consoleText(server.errorText()));
+
+    const CommandScope scope = co_await CommandScope::open(std::move(choice));
+    const openapi::ScopeContracts contracts = co_await scope.fetchContracts();
+    QList<Contract> served;
+    QList<ContractExample> examples;
+    for (const openapi::ContractWithExamples &entry : contracts.contracts) {
+        served << entry.contract;
+        examples << entry.examples;
+    }
+    // The address is printed once these contracts are what the server answers with.
+    auto scopeServed = qCoro(&server, &mock::MockServer::scopeServed);
+    server.setScope(served, examples);
+    co_await std::move(scopeServed);
+
+    QObject::connect(&server, &mock::MockServer::logged, &server,
+                     [](const QList<mock::MockLogEntry> &entries) {
+                         for (const mock::MockLogEntry &entry : entries)
+                             printResult(logLine(entry));
+                     });
+    TerminationSignals stop;
+    auto stopped = qCoro(&stop, &TerminationSignals::received);
+    printResult(QStringLiteral("Servindo %1 (%2 contratos, %3 exemplos) em %4")
+                    .arg(consoleQuoted(scope.title))
+                    .arg(served.size())
+                    .arg(examples.size())
+                    .arg(server.url()));
+    printMessage(QStringLiteral("Ctrl+C para parar."));
+    co_await std::move(stopped);
+    server.stop();
+    printMessage(QStringLiteral("Servidor de exemplos parado."));
+    co_return exit_code::success;
+}
+
+} // namespace
+
+Subcommand mockCommand()
+{
+    return {
+        QStringLiteral("mock"), QStringLiteral("Serve os exemplos de um escopo por HTTP neste computador."),
+        [](const QStringList &arguments) { return CommandScope::run(mockSyntax(), arguments, &serveScope); }};
+}
+
+} // namespace vek::app
