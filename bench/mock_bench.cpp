@@ -9,6 +9,7 @@
 #include "bench_stats.h"
 #include "mock/mock_server.h"
 #include "mock_scope.h"
+#include "ui_gap_watch.h"
 #include "openapi/openapi_exporter.h"
 
 #include <QCoreApplication>
@@ -145,8 +146,13 @@ int runMock(int count, const QString &script)
                      [&](const auto &entries) { logged += entries.size(); });
 
     runWrk(server.url(), script, fewClients, 2); // warm-up
+    // The thread that owns the server (the window's UI thread in the app) takes every request's
+    // log entry while wrk drives the server as fast as it goes, well past 5,000 requests a second.
+    bench::UiGapWatch gap;
+    gap.start();
     const WrkFigures few = runWrk(server.url(), script, fewClients, seconds);
     const WrkFigures many = runWrk(server.url(), script, manyClients, seconds);
+    const double longestGap = gap.stop();
     QCoreApplication::processEvents();
     const double after = residentMB();
 
@@ -178,6 +184,8 @@ int runMock(int count, const QString &script)
     bench::figure(("mock throughput, " + label + " contracts, 64 clients").constData(),
                   many.requestsPerSecond, " /s");
     bench::verdict(("mock memory serving " + label + " contracts").constData(), after - before, " MB", 20.0);
+    bench::verdict(("mock longest UI-thread gap serving, " + label + " contracts").constData(), longestGap,
+                   " ms", 50.0);
     bench::figure(("mock scope replaced to served, " + label + " contracts").constData(),
                   bench::median(untilServed), " ms");
     return few.ok && many.ok ? 0 : 1;

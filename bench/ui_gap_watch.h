@@ -1,10 +1,9 @@
 #pragma once
 
-#include "bench/frame_watch.h"
-
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vek::bench {
 
@@ -37,6 +36,14 @@ public:
     }
 
 private:
+    // Of its own, so that a benchmark without a window needs nothing of Qt Quick.
+    static qint64 monotonicNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
     void tick()
     {
         const qint64 now = monotonicNs();
