@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -78,7 +79,8 @@ Json plainScalar(std::string_view text)
     const char *end = text.data() + text.size();
     if (text.find_first_of(".eE") == std::string_view::npos) {
         std::int64_t whole = 0;
-        if (const auto [at, error] = std::from_chars(text.data(), end, whole); error == std::errc() && at == end)
+        if (const auto [at, error] = std::from_chars(text.data(), end, whole);
+            error == std::errc() && at == end)
             return whole;
     }
     Json number = Json::parse(text.data(), end, nullptr, false);
@@ -125,9 +127,9 @@ struct Frame
 class Builder
 {
 public:
-    Builder(qint64 nodes, qint64 textBytes, int maxDepth) : m_nodes(nodes), m_textBytes(textBytes), m_maxDepth(maxDepth)
-    {
-    }
+    Builder(qint64 nodes, qint64 textBytes, int maxDepth)
+        : m_nodes(nodes), m_textBytes(textBytes), m_maxDepth(maxDepth)
+    {}
 
     const QString &failure() const { return m_failure; }
     Json takeRoot() { return std::move(m_root); }
@@ -381,7 +383,8 @@ private:
         // Keys that read alike as text ("200" and 200) are one key to JSON: refused like any
         // duplicate key.
         if (!isNewKey(parent, name))
-            return fail(QStringLiteral("O documento repete a chave \"%1\"").arg(QString::fromStdString(name).left(80)));
+            return fail(QStringLiteral("O documento repete a chave \"%1\"")
+                            .arg(QString::fromStdString(name).left(80)));
         parent.key = std::move(name);
         parent.haveKey = true;
         return true;
