@@ -89,11 +89,15 @@ Json plainScalar(std::string_view text)
     return number;
 }
 
-// An anchored node as the walk meets it again through an alias: the value it built and what
-// building it cost, or, while it is still open, where it began.
+// An anchored node as the walk meets it again through an alias: where the value it built lies
+// and what building it cost, or, while it is still open, where it began.
 struct Anchor
 {
-    Json value;
+    Json scalar; // a scalar's value; a collection's is looked up where it was put, never copied
+    // From the root down, the collection (by the number it was opened under) and the place in
+    // it where the value or the collection holding it went. Places never move: collections
+    // only grow at their end while open, and keep their order once closed.
+    std::vector<std::pair<quint64, size_t>> path;
     bool complete = false;
     qint64 nodesBefore = 0;
     qint64 textBefore = 0;
@@ -109,6 +113,7 @@ struct Anchor
 struct Frame
 {
     bool mapping = false;
+    quint64 opened = 0; // which collection this is, among all opened
     int depth = 0;
     int deepest = 0; // the deepest level any node inside reached, aliases followed
     int anchor = -1;
@@ -217,7 +222,7 @@ private:
         Json value = fy_token_scalar_style(data.value) != FYSS_PLAIN || stringTag ? Json(std::string(text))
                                                                                   : plainScalar(text);
         if (anchored) {
-            anchored->value = value;
+            anchored->scalar = value;
             anchored->complete = true;
             anchored->nodes = 1;
             anchored->textBytes = qint64(text.size());
@@ -237,6 +242,7 @@ private:
             m_frames.emplace_back();
         Frame &frame = m_frames[m_open++];
         frame.mapping = mapping;
+        frame.opened = ++m_opened;
         frame.depth = at;
         frame.deepest = at;
         frame.anchor = anchorIndex;
@@ -265,7 +271,11 @@ private:
         }
         if (frame.anchor >= 0) {
             Anchor &anchored = m_anchors[size_t(frame.anchor)];
-            anchored.value = value;
+            for (size_t level = 0; level < m_open; ++level) {
+                const Frame &holder = m_frames[level];
+                anchored.path.emplace_back(holder.opened,
+                                           holder.mapping ? holder.members.size() : holder.items.size());
+            }
             anchored.complete = true;
             anchored.nodes = anchored.nodesBefore - m_nodes;
             anchored.textBytes = anchored.textBefore - m_textBytes;
@@ -284,11 +294,29 @@ private:
         const int at = depth();
         if (!anchored.complete)
             return selfReference(anchored, at);
+        const Json &value = anchored.path.empty() ? anchored.scalar : placed(anchored.path);
         if (m_nodes < anchored.nodes || m_textBytes < anchored.textBytes || at + anchored.height > m_maxDepth)
-            return charge(anchored.value, at) && failText();
+            return charge(value, at) && failText();
         m_nodes -= anchored.nodes;
         m_textBytes -= anchored.textBytes;
-        return deliver(Json(anchored.value), at + anchored.height);
+        return deliver(Json(value), at + anchored.height);
+    }
+
+    // A closed collection, from the deepest collection on its path still open.
+    const Json &placed(const std::vector<std::pair<quint64, size_t>> &path) const
+    {
+        size_t level = std::min(path.size(), m_open);
+        while (m_frames[level - 1].opened != path[level - 1].first)
+            --level;
+        const Frame &holder = m_frames[level - 1];
+        const size_t place = path[level - 1].second;
+        const Json *value = holder.mapping ? &holder.members[place].second : &holder.items[place];
+        for (; level < path.size(); ++level) {
+            const size_t inner = path[level].second;
+            value = value->is_array() ? &(*value)[inner]
+                                      : &(value->get_ref<const Json::object_t &>().begin() + inner)->second;
+        }
+        return *value;
     }
 
     // The copy would cross a limit: which one, node by node in the walk's order. Only a scalar's
@@ -396,6 +424,7 @@ private:
     QString m_failure;
     std::vector<Frame> m_frames;
     size_t m_open = 0;
+    quint64 m_opened = 0;
     std::vector<Anchor> m_anchors;
     std::unordered_map<std::string, size_t> m_anchorNames;
     Json m_root;
