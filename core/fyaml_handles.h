@@ -33,4 +33,20 @@ private:
     fy_document *m_document;
 };
 
+// An event taken from a parser, given back to that parser.
+class ParserEvent
+{
+public:
+    ParserEvent(fy_parser *parser, fy_event *event) : m_parser(parser), m_event(event) {}
+    ~ParserEvent() { fy_parser_event_free(m_parser, m_event); }
+    ParserEvent(const ParserEvent &) = delete;
+    ParserEvent &operator=(const ParserEvent &) = delete;
+    fy_event *get() const { return m_event; }
+    fy_event *operator->() const { return m_event; }
+
+private:
+    fy_parser *m_parser;
+    fy_event *m_event;
+};
+
 } // namespace vek::yaml

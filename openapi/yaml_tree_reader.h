@@ -9,9 +9,10 @@
 
 namespace vek::openapi {
 
-// A YAML document as the JSON value it stands for (YAML 1.2 core schema), built by our own walk
-// with aliases followed against a node, text and depth budget: an alias bomb or a deep nest is a
-// failure after a bounded amount of work, not gigabytes. libfyaml only parses; it never resolves.
+// A YAML document as the JSON value it stands for (YAML 1.2 core schema), built from libfyaml's
+// parse events with aliases followed against a node, text and depth budget: an alias bomb or a
+// deep nest is a failure after a bounded amount of work, not gigabytes. libfyaml only parses; it
+// builds no document and never resolves.
 class YamlTreeReader
 {
 public:
