@@ -40,13 +40,22 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
     plan.projectId = scope.projectId;
     plan.skipped = document.skipped;
 
+    // What else makes two contracts the same one: their kind and their method and path, or
+    // GraphQL operation, exactly as written; a contract without either, its kind and name.
+    // Without these, a document imported twice into a scope its ids do not come from would make
+    // every GraphQL contract twice.
+    const auto routeKey = [](const Contract &c) -> std::optional<QString> {
+        if (!c.pathOrOperation || c.pathOrOperation->isEmpty())
+            return contractKindToWire(c.kind) + QStringLiteral(" name ") + c.name;
+        return contractKindToWire(c.kind) + u' ' + *c.pathOrOperation;
+    };
     QHash<QString, qsizetype> byId;
-    QHash<QString, QList<qsizetype>> byPath;
+    QHash<QString, QList<qsizetype>> byRoute;
     for (qsizetype i = 0; i < scope.contracts.size(); ++i) {
         const Contract &c = scope.contracts[i].contract;
         byId.insert(c.id, i);
-        if (c.kind == ContractKind::Rest && methodAndPath(c.pathOrOperation))
-            byPath[*c.pathOrOperation].append(i);
+        if (const std::optional<QString> key = routeKey(c))
+            byRoute[*key].append(i);
     }
     QSet<qsizetype> claimed;
     const auto match = [&](const ImportedContract &item) -> std::optional<qsizetype> {
@@ -54,8 +63,8 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
             if (const auto it = byId.constFind(*item.vekId); it != byId.cend() && !claimed.contains(*it))
                 return *it;
         }
-        if (item.contract.kind == ContractKind::Rest && methodAndPath(item.contract.pathOrOperation)) {
-            for (qsizetype i : byPath.value(*item.contract.pathOrOperation)) {
+        if (const std::optional<QString> key = routeKey(item.contract)) {
+            for (qsizetype i : byRoute.value(*key)) {
                 if (!claimed.contains(i))
                     return i;
             }

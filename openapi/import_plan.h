@@ -15,7 +15,9 @@ namespace vek::openapi {
 // shows, and the work an ImportRun then carries out.
 //
 // A document's contract updates an existing one of the scope that has its `x-vek-id`, or else
-// the REST contract of the same method and path; each existing contract is matched once. Examples
+// the contract of the same kind and the same method and path (REST) or operation (GraphQL), as
+// written, or for a contract with neither the same kind and name; each existing contract is
+// matched once. Examples
 // pair by name: a changed one is updated, a new one created; examples the document lacks stay.
 struct ImportPlan
 {

@@ -202,6 +202,15 @@ private slots:
         QCOMPARE(QString::fromUtf8(withoutIdsAndInfo(again)),
                  QString::fromUtf8(withoutIdsAndInfo(exported.bytes)));
         QVERIFY(again != exported.bytes); // the ids and the title did differ
+
+        // The same file once more: every contract is found again, GraphQL ones by their
+        // operation, since the file's ids are those of the first scope; nothing is created.
+        ImportPlan repeated;
+        const ImportSummary repeatedSummary = import(exported.bytes, emptyId, &repeated);
+        QCOMPARE(repeated.creations.size(), 0);
+        QCOMPARE(repeated.updates.size(), 0);
+        QCOMPARE(repeated.unchanged, first.contracts.size());
+        QCOMPARE(repeatedSummary.created, 0);
     }
 
     // Importing a file into the scope it came from, after changes there: the preview names the
