@@ -244,7 +244,8 @@ private slots:
     }
 
     // Formatting a large text runs on the thread pool and hands the result back; one for a text
-    // replaced meanwhile is dropped.
+    // replaced meanwhile is dropped. The result, taken back by the owner as it comes, is valid
+    // JSON by construction and is not checked again.
     void inputStateFormatsLargeTextOffTheThread()
     {
         vek::JsonInputState state;
@@ -260,12 +261,39 @@ private slots:
         QCOMPARE(formatted.first().first().toString(), formatJson(minified));
         QVERIFY(!state.busy());
 
+        const QString broken = minified.chopped(1) + QStringLiteral(",]");
+        state.setText(broken);
+        QTRY_VERIFY(!state.busy());
+        QVERIFY(!state.problem().isEmpty());
+        state.setText(minified);
+        QTRY_VERIFY(state.canFormat());
+        const auto connection =
+            connect(&state, &vek::JsonInputState::formatted, &state, &vek::JsonInputState::setText);
+        state.format(nullptr);
+        QTRY_COMPARE(formatted.size(), 2);
+        disconnect(connection);
+        QCOMPARE(state.text(), formatJson(minified));
+        QVERIFY(!state.busy());
+        QCOMPARE(state.problem(), QString());
+        QVERIFY(state.canFormat());
+        // The same text given again later, or another, is checked as any text is.
+        state.setText(broken);
+        QVERIFY(state.busy());
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.problem(), jsonProblem(broken));
+        state.setText(formatJson(minified));
+        QVERIFY(state.busy());
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.problem(), QString());
+
+        state.setText(minified);
+        QTRY_VERIFY(state.canFormat());
         state.format(nullptr);
         state.setText(minified + u' ');
         QTRY_VERIFY(!state.busy());
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        QCOMPARE(formatted.size(), 1);
+        QCOMPARE(formatted.size(), 2);
     }
 
     void highlighterColoursTokensPerLine()
