@@ -100,7 +100,8 @@ void JsonInputState::format(QQuickTextDocument *document)
                            if (generation == self->m_generation && text != self->m_text) {
                                self->m_formatted = text;
                                emit self->formatted(text);
-                               self->m_formatted.clear();
+                               if (self) // an owner may close the input on taking the text
+                                   self->m_formatted.clear();
                            }
                        });
 }
