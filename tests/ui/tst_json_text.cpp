@@ -2,12 +2,18 @@
 #include "ui/json/json_input_state.h"
 #include "ui/json/json_text.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickTextDocument>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QThreadPool>
 #include <QtTest>
+
+#include <memory>
 
 using vek::formatJson;
 using vek::jsonProblem;
@@ -238,7 +244,8 @@ private slots:
     }
 
     // Formatting a large text runs on the thread pool and hands the result back; one for a text
-    // replaced meanwhile is dropped.
+    // replaced meanwhile is dropped. The result, taken back by the owner as it comes, is valid
+    // JSON by construction and is not checked again.
     void inputStateFormatsLargeTextOffTheThread()
     {
         vek::JsonInputState state;
@@ -254,12 +261,39 @@ private slots:
         QCOMPARE(formatted.first().first().toString(), formatJson(minified));
         QVERIFY(!state.busy());
 
+        const QString broken = minified.chopped(1) + QStringLiteral(",]");
+        state.setText(broken);
+        QTRY_VERIFY(!state.busy());
+        QVERIFY(!state.problem().isEmpty());
+        state.setText(minified);
+        QTRY_VERIFY(state.canFormat());
+        const auto connection =
+            connect(&state, &vek::JsonInputState::formatted, &state, &vek::JsonInputState::setText);
+        state.format(nullptr);
+        QTRY_COMPARE(formatted.size(), 2);
+        disconnect(connection);
+        QCOMPARE(state.text(), formatJson(minified));
+        QVERIFY(!state.busy());
+        QCOMPARE(state.problem(), QString());
+        QVERIFY(state.canFormat());
+        // The same text given again later, or another, is checked as any text is.
+        state.setText(broken);
+        QVERIFY(state.busy());
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.problem(), jsonProblem(broken));
+        state.setText(formatJson(minified));
+        QVERIFY(state.busy());
+        QTRY_VERIFY(!state.busy());
+        QCOMPARE(state.problem(), QString());
+
+        state.setText(minified);
+        QTRY_VERIFY(state.canFormat());
         state.format(nullptr);
         state.setText(minified + u' ');
         QTRY_VERIFY(!state.busy());
         QThreadPool::globalInstance()->waitForDone();
         QCoreApplication::processEvents();
-        QCOMPARE(formatted.size(), 1);
+        QCOMPARE(formatted.size(), 2);
     }
 
     void highlighterColoursTokensPerLine()
@@ -292,9 +326,59 @@ private slots:
             QVERIFY2(!colourAt(second, i).isValid(), qPrintable(QString::number(i)));
         QCOMPARE(colourAt(second.next(), 4), string);
 
-        // A changed colour recolours what is already shown.
+        // A changed colour recolours what is already shown, once the event loop runs.
         highlighter.setKeyColor(Qt::red);
-        QCOMPARE(colourAt(document.firstBlock(), 2), QColor(Qt::red));
+        QTRY_COMPARE(colourAt(document.firstBlock(), 2), QColor(Qt::red));
+    }
+
+    // A text item's document that already holds a shape when the colouring attaches (a detail
+    // view opening, a form opening on a contract) is coloured there and then, so it is never
+    // drawn uncoloured, and laid out once for it rather than once per line; the five colours
+    // JsonColouring sets after it recolour it once more, not five times.
+    void highlighterColoursAFilledDocumentWithOneLayout()
+    {
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nTextEdit { width: 400; textFormat: TextEdit.PlainText }", QUrl());
+        std::unique_ptr<QObject> edit(component.create());
+        QVERIFY2(edit, qPrintable(component.errorString()));
+        const QString shape =
+            formatJson(QStringLiteral("[") + QStringLiteral("{\"id\":1,\"ok\":true},").repeated(200) +
+                       QStringLiteral("{}]"));
+        auto *quickDocument = edit->property("textDocument").value<QQuickTextDocument *>();
+        QVERIFY(quickDocument);
+        QTextDocument *document = quickDocument->textDocument();
+        int layouts = 0;
+        connect(document->documentLayout(), &QAbstractTextDocumentLayout::update, this,
+                [&layouts] { ++layouts; });
+        // What laying the text out once takes, as the item does when given it.
+        edit->setProperty("text", shape);
+        QCoreApplication::processEvents();
+        const int layoutsOfTheText = layouts;
+        QVERIFY(layoutsOfTheText > 0);
+        QVERIFY(document->blockCount() > 600);
+
+        layouts = 0;
+        vek::JsonHighlighter highlighter;
+        highlighter.setKeyColor(Qt::blue);
+        highlighter.setQuickDocument(quickDocument);
+        const QTextBlock lastMember = document->findBlock(int(shape.lastIndexOf(u"\"ok\"")));
+        QCOMPARE(colourAt(lastMember, 4), QColor(Qt::blue));
+        QCoreApplication::processEvents();
+        QVERIFY2(layouts <= layoutsOfTheText,
+                 qPrintable(QStringLiteral("%1 > %2").arg(layouts).arg(layoutsOfTheText)));
+
+        layouts = 0;
+        highlighter.setKeyColor(Qt::red);
+        highlighter.setStringColor(Qt::green);
+        highlighter.setNumberColor(Qt::yellow);
+        highlighter.setLiteralColor(Qt::cyan);
+        highlighter.setPunctuationColor(Qt::gray);
+        QTRY_COMPARE(colourAt(lastMember, 4), QColor(Qt::red));
+        QCOMPARE(colourAt(lastMember, 10), QColor(Qt::cyan));
+        QCoreApplication::processEvents();
+        QVERIFY2(layouts <= layoutsOfTheText,
+                 qPrintable(QStringLiteral("%1 > %2").arg(layouts).arg(layoutsOfTheText)));
     }
 };
 

@@ -15,7 +15,8 @@ namespace vek {
 //
 // The colours start unset (the item's own colour); JsonColouring.qml sets the application's.
 // Each line is coloured on its own (a JSON string cannot span lines), so a keystroke recolours
-// one line, not the document.
+// one line, not the document. The whole document is coloured when it is attached and, once for
+// any number of them, after the colours change.
 class JsonHighlighter : public QSyntaxHighlighter
 {
     Q_OBJECT
@@ -57,6 +58,10 @@ protected:
 
 private:
     void setColor(QTextCharFormat &format, const QColor &color);
+    // Colours every line with one layout of the document at the end.
+    void colourDocument();
+
+    bool m_recolourQueued = false;
 
     QPointer<QQuickTextDocument> m_quickDocument;
     QTextCharFormat m_key;

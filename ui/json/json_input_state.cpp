@@ -47,6 +47,13 @@ void JsonInputState::setText(const QString &text)
         setProblem(jsonProblem(m_text));
         return;
     }
+    if (!m_formatted.isNull() && m_text == m_formatted) {
+        // formatJson's own output, taken back by the owner: valid by construction, so not read
+        // through again on the pool (and the window is not drawn once more when that is done).
+        setChecking(false);
+        setProblem(QString());
+        return;
+    }
     // Checking takes a while at this size; the hint of the text before does not stay meanwhile.
     setProblem(QString());
     setChecking(true);
@@ -90,8 +97,12 @@ void JsonInputState::format(QQuickTextDocument *document)
                            if (!self)
                                return;
                            self->setFormatting(false);
-                           if (generation == self->m_generation && text != self->m_text)
+                           if (generation == self->m_generation && text != self->m_text) {
+                               self->m_formatted = text;
                                emit self->formatted(text);
+                               if (self) // an owner may close the input on taking the text
+                                   self->m_formatted.clear();
+                           }
                        });
 }
 

@@ -50,7 +50,8 @@ signals:
     void problemChanged();
     void busyChanged();
     void canFormatChanged();
-    // The formatted text of a large text, for the owner to take like an edit.
+    // The formatted text of a large text, for the owner to take like an edit. Taken back through
+    // setText while this is emitted, it is known to be valid and is not checked again.
     void formatted(const QString &text);
 
 private:
@@ -64,6 +65,8 @@ private:
     bool m_formatting = false;
     // Which text an answer from the pool belongs to.
     quint64 m_generation = 0;
+    // The formatted text while formatted() is being emitted, for setText to know it.
+    QString m_formatted;
 };
 
 } // namespace vek
