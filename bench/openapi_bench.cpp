@@ -1,7 +1,13 @@
 // OpenAPI export, and reading plus preview of an import, at 1,000 and 10,000 contracts, in YAML
-// and JSON; and the reading of a 20 MB document of 10,000 operations. Medians of 3 runs and the
-// peak resident memory each step adds, printed. Not a test; run it through bench/run.
+// and JSON; the reading of a 20 MB document of 10,000 operations; and, against the local backend,
+// the whole import of such a document into an empty project and the whole export of it back to a
+// file. Medians of 3 runs (one for the backend's) and the peak resident memory each step adds,
+// printed. Not a test; run it through bench/run.
 #include "bench_stats.h"
+
+#include "common/await.h"
+#include "common/dev_backend.h"
+#include "openapi/import_run.h"
 
 #include "openapi/import_plan.h"
 #include "openapi/openapi_document_reader.h"
@@ -10,6 +16,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <atomic>
 #include <chrono>
@@ -87,13 +94,13 @@ struct Measured
     double peakMb = 0; // resident memory the step added at its highest
 };
 
-// The median time of 3 runs, and the most resident memory a run added, sampled every
+// The median time of `runs` runs, and the most resident memory a run added, sampled every
 // millisecond by a thread of its own (the kernel's peak cannot be reset here).
-Measured measure(const std::function<void()> &step)
+Measured measure(const std::function<void()> &step, int runs = 3)
 {
     std::vector<double> times;
     double peak = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < runs; ++run) {
         const qint64 before = residentKb();
         std::atomic<bool> done = false;
         std::atomic<qint64> highest = before;
@@ -112,6 +119,60 @@ Measured measure(const std::function<void()> &step)
         peak = std::max(peak, double(highest - before) / 1024.0);
     }
     return Measured{bench::median(times), peak};
+}
+
+// A document of `count` contracts imported into an empty project of the local backend through
+// ImportRun (at most four requests in flight), then the project exported back to a file from the
+// backend: what the window and the command line do, end to end. False on any failure.
+bool measureAgainstBackend(int count)
+{
+    DevBackend::Options options;
+    options.emptyProject = QStringLiteral("Importação");
+    DevBackend backend(options);
+    if (!backend.start()) {
+        std::printf("the local backend did not start: %s\n", qPrintable(backend.errorString()));
+        return false;
+    }
+    const VekClient unbound(backend.baseUrl(), backend.key());
+    const VekClient client =
+        unbound.withSession(vektest::await(unbound.login(backend.email(), backend.password())));
+    QString projectId;
+    for (const VekProject &project : vektest::await(client.getProjects())) {
+        if (project.name == options.emptyProject)
+            projectId = project.id;
+    }
+    const QByteArray bytes = OpenapiExporter::exportDocument(sampleScope(count), DocumentFormat::Yaml).bytes;
+
+    ImportSummary summary;
+    const Measured imported = measure(
+        [&] {
+            const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read(bytes);
+            const ScopeContracts target = vektest::await(ScopeContracts::fetch(client, projectId, QString()));
+            ImportRun run(client, ImportPlan::make(*read.document, target));
+            summary = vektest::await(run.run(), 30 * 60 * 1000);
+        },
+        1);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("exportado.yaml"));
+    ExportSummary exportedSummary;
+    QString error;
+    bool written = false;
+    const Measured exported = measure(
+        [&] {
+            const ScopeContracts scope =
+                vektest::await(ScopeContracts::fetch(client, projectId, options.emptyProject), 30 * 60 * 1000);
+            written = OpenapiExporter::writeFile(file, scope, &exportedSummary, &error);
+        },
+        1);
+    const int requests = summary.created + summary.examplesCreated;
+    std::printf("%5d contracts against the local backend: import %.0f ms (%d requests, peak +%.1f MB), %s\n",
+                count, imported.ms, requests, imported.peakMb, qPrintable(summary.text()));
+    std::printf("%5d contracts against the local backend: export to a file %.0f ms (peak +%.1f MB), %s\n", count,
+                exported.ms, exported.peakMb, written ? qPrintable(exportedSummary.text()) : qPrintable(error));
+    const QByteArray what = QByteArray("openapi ") + QByteArray::number(count) + " against the backend";
+    bench::figure((what + ", import").constData(), imported.ms, " ms");
+    bench::figure((what + ", export").constData(), exported.ms, " ms");
+    return written && summary.failures.isEmpty() && summary.created == count && exportedSummary.contracts == count;
 }
 
 } // namespace
@@ -171,6 +232,11 @@ int main(int argc, char **argv)
                     double(bytes.size()) / 1e6, parsed.ms, parsed.peakMb);
         bench::verdict((QByteArray("openapi read of 10,000 operations, ") + name).constData(), parsed.ms,
                        " ms", 2000);
+    }
+
+    for (const int count : {1000, 10000}) {
+        if (!measureAgainstBackend(count))
+            ++failures;
     }
     return failures ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "openapi/parallel_requests.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace vek::openapi {
@@ -13,11 +14,17 @@ QString commonScopeTitle()
 
 namespace {
 
-QCoro::Task<> fetchExamples(VekClient client, std::shared_ptr<ScopeContracts> scope, qsizetype index)
+QCoro::Task<> fetchExamples(VekClient client, std::shared_ptr<ScopeContracts> scope, qsizetype batch)
 {
-    const QString id = scope->contracts.at(index).contract.id;
-    QList<ContractExample> examples = co_await client.getExamples(id);
-    scope->contracts[index].examples = std::move(examples);
+    const qsizetype first = batch * contractsPerExamplesRequest;
+    const qsizetype count = std::min(contractsPerExamplesRequest, scope->contracts.size() - first);
+    QList<QString> ids;
+    ids.reserve(count);
+    for (qsizetype i = first; i < first + count; ++i)
+        ids.append(scope->contracts.at(i).contract.id);
+    QList<QList<ContractExample>> examples = co_await client.getExamplesOf(ids);
+    for (qsizetype i = 0; i < count; ++i)
+        scope->contracts[first + i].examples = std::move(examples[i]);
 }
 
 } // namespace
@@ -31,11 +38,12 @@ QCoro::Task<ScopeContracts> ScopeContracts::fetch(VekClient client, std::optiona
     const QList<Contract> contracts = co_await client.getContracts(projectId, !projectId.has_value());
     for (const Contract &contract : contracts)
         scope->contracts.append(ContractWithExamples{contract, {}});
+    const qsizetype batches = (scope->contracts.size() + contractsPerExamplesRequest - 1) / contractsPerExamplesRequest;
     // Named, not a temporary of the co_await expression: g++ 12 mishandles those.
-    std::function<QCoro::Task<>(qsizetype)> job = [client, scope](qsizetype index) {
-        return fetchExamples(client, scope, index);
+    std::function<QCoro::Task<>(qsizetype)> job = [client, scope](qsizetype batch) {
+        return fetchExamples(client, scope, batch);
     };
-    co_await runParallel(scope->contracts.size(), maxRequestsInFlight, std::move(job));
+    co_await runParallel(batches, maxRequestsInFlight, std::move(job));
     co_return std::move(*scope);
 }
 

@@ -30,8 +30,8 @@ struct ScopeContracts
     std::optional<QString> projectId; // none: the contracts common to all projects
     QList<ContractWithExamples> contracts;
 
-    // Reads a scope through the client: its contracts, then their examples, at most four
-    // requests at a time. Fails with the client's vek::Failure.
+    // Reads a scope through the client: its contracts, then their examples, a hundred contracts'
+    // examples a request and at most four requests at a time. Fails with the client's vek::Failure.
     static QCoro::Task<ScopeContracts> fetch(VekClient client, std::optional<QString> projectId,
                                              QString title);
 };

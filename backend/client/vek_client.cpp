@@ -52,6 +52,9 @@ const QString deleteContractDocument =
 const QString examplesDocument =
     QStringLiteral("query ContractExamples($contractId: ID!) { contractExamples(contractId: $contractId) "
                    "{ " VEK_EXAMPLE_FIELDS " } }");
+// One alias of the examples of several contracts: %1 the alias's number.
+const QString examplesOfField =
+    QStringLiteral(" e%1: contractExamples(contractId: $c%1) { " VEK_EXAMPLE_FIELDS " }");
 const QString createExampleDocument = QStringLiteral(
     "mutation CreateContractExample($contractId: ID!, $input: ContractExampleInput!) { "
     "createContractExample(contractId: $contractId, input: $input) { " VEK_EXAMPLE_FIELDS " } }");
@@ -343,6 +346,34 @@ QCoro::Task<QList<ContractExample>> VekClient::getExamples(QString contractId) c
     Json variables = Json::object();
     variables["contractId"] = text(contractId);
     return fetchList<ContractExample>(*this, examplesDocument, std::move(variables), "contractExamples");
+}
+
+QCoro::Task<QList<QList<ContractExample>>> VekClient::getExamplesOf(QList<QString> contractIds) const
+{
+    if (contractIds.isEmpty())
+        co_return QList<QList<ContractExample>>();
+    // query ContractExamplesOf($c0: ID!, $c1: ID!) { e0: contractExamples(contractId: $c0) { … } e1: … }
+    QString parameters;
+    QString fields;
+    Json variables = Json::object();
+    for (qsizetype i = 0; i < contractIds.size(); ++i) {
+        const QString n = QString::number(i);
+        parameters += (i ? QStringLiteral(", $c") : QStringLiteral("$c")) + n + QStringLiteral(": ID!");
+        fields += examplesOfField.arg(n);
+        variables["c" + n.toStdString()] = text(contractIds.at(i));
+    }
+    const QString document = QStringLiteral("query ContractExamplesOf(%1) {%2 }").arg(parameters, fields);
+    graphql::RawAnswer raw = co_await post(*this, document, std::move(variables));
+    const qsizetype count = contractIds.size();
+    co_return co_await graphql::readAnswerAs(std::move(raw), [count](const graphql::Answer &answer) {
+        QList<QList<ContractExample>> lists;
+        lists.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const std::string alias = "e" + std::to_string(i);
+            lists.append(graphql::readList<ContractExample>(answer, alias.c_str()));
+        }
+        return lists;
+    });
 }
 
 QCoro::Task<ContractExample> VekClient::createExample(QString contractId, ContractExample example) const

@@ -85,6 +85,10 @@ public:
     QCoro::Task<> deleteContract(QString id) const;
 
     QCoro::Task<QList<ContractExample>> getExamples(QString contractId) const;
+    // The examples of several contracts in one request, each list asked for under an alias of its
+    // own: reading a whole scope then costs a request per hundred contracts rather than one each.
+    // The lists come in the order of the ids; no ids, no request.
+    QCoro::Task<QList<QList<ContractExample>>> getExamplesOf(QList<QString> contractIds) const;
     QCoro::Task<ContractExample> createExample(QString contractId, ContractExample example) const;
     QCoro::Task<ContractExample> updateExample(QString contractId, QString exampleId,
                                                ContractExample example) const;

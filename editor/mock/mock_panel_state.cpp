@@ -19,15 +19,21 @@ struct FetchedExamples
     int failures = 0;
 };
 
-// One contract's examples that cannot be read leave that contract answering 501; the others go on.
-QCoro::Task<> fetchExamplesOf(VekClient client, QString id, std::shared_ptr<FetchedExamples> fetched,
-                              qsizetype index)
+// One batch of contracts' examples. A batch that cannot be read leaves its contracts answering
+// 501; the others go on.
+QCoro::Task<> fetchExamplesOf(VekClient client, QList<QString> ids, std::shared_ptr<FetchedExamples> fetched,
+                              qsizetype batch)
 {
+    const qsizetype first = batch * openapi::contractsPerExamplesRequest;
+    const QList<QString> asked = ids.mid(first, openapi::contractsPerExamplesRequest);
     try {
-        fetched->examples[index] = co_await client.getExamples(id);
-        fetched->ok[index] = true;
+        QList<QList<ContractExample>> lists = co_await client.getExamplesOf(asked);
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            fetched->examples[first + i] = std::move(lists[i]);
+            fetched->ok[first + i] = true;
+        }
     } catch (...) {
-        ++fetched->failures;
+        fetched->failures += int(asked.size());
     }
 }
 
@@ -192,11 +198,13 @@ QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 s
     fetched->ok.resize(ids.size());
     const VekClient client = m_client;
     // Named, not a temporary of the co_await expression: g++ 12 mishandles those.
-    std::function<QCoro::Task<>(qsizetype)> job = [client, ids, fetched](qsizetype index) {
-        return fetchExamplesOf(client, ids.at(index), fetched, index);
+    std::function<QCoro::Task<>(qsizetype)> job = [client, ids, fetched](qsizetype batch) {
+        return fetchExamplesOf(client, ids, fetched, batch);
     };
+    const qsizetype batches =
+        (ids.size() + openapi::contractsPerExamplesRequest - 1) / openapi::contractsPerExamplesRequest;
     const QPointer<MockPanelState> alive(this);
-    co_await openapi::runParallel(ids.size(), openapi::maxRequestsInFlight, std::move(job));
+    co_await openapi::runParallel(batches, openapi::maxRequestsInFlight, std::move(job));
     if (!alive || scopeSerial != m_scopeSerial)
         co_return;
     for (qsizetype i = 0; i < ids.size(); ++i) {

@@ -191,6 +191,26 @@ private slots:
                              [&](const ContractExample &e) { return e.id == created.id; }));
     }
 
+    // Several contracts' examples in one request: the same lists, in the order asked, as one
+    // request each; a contract asked twice, and one without examples, included.
+    void examplesOfSeveralContracts()
+    {
+        QList<QString> ids;
+        QList<QList<ContractExample>> one;
+        for (const Contract &c : await(client.getContracts())) {
+            ids.append(c.id);
+            one.append(await(client.getExamples(c.id)));
+        }
+        QVERIFY(std::any_of(one.cbegin(), one.cend(), [](const auto &l) { return l.isEmpty(); }));
+        QVERIFY(std::any_of(one.cbegin(), one.cend(), [](const auto &l) { return l.size() > 1; }));
+        ids.append(ids.first());
+        one.append(one.first());
+        QCOMPARE(await(client.getExamplesOf(ids)), one);
+        QCOMPARE(await(client.getExamplesOf({})), QList<QList<ContractExample>>());
+        // An id the backend does not know fails the request, as it fails getExamples.
+        QVERIFY_THROWS_EXCEPTION(vek::Failure, await(client.getExamplesOf({ids.first(), QStringLiteral("contract-nenhum")})));
+    }
+
     void syncTargetRound()
     {
         const QString project = projects.at(2).id;
