@@ -2,7 +2,6 @@
 
 #include "core/guarded_call.h"
 #include "editor/openapi/chosen_file.h"
-#include "editor/openapi/editor_scope.h"
 #include "openapi/openapi_exporter.h"
 #include "openapi/scope_contracts.h"
 
@@ -31,30 +30,8 @@ Written writeDocument(const QString &fileName, const openapi::ScopeContracts &sc
 
 } // namespace
 
-OpenapiExportState::OpenapiExportState(QObject *parent) : FormState(parent)
+OpenapiExportState::OpenapiExportState(QObject *parent) : ScopeTransferState(parent)
 {}
-
-void OpenapiExportState::setClient(const VekClient &client)
-{
-    m_client = client;
-    emit clientChanged();
-}
-
-void OpenapiExportState::setScope(const QVariant &scope)
-{
-    if (m_scope == scope)
-        return;
-    m_scope = scope;
-    emit scopeChanged();
-}
-
-void OpenapiExportState::setScopeTitle(const QString &title)
-{
-    if (m_scopeTitle == title)
-        return;
-    m_scopeTitle = title;
-    emit scopeChanged();
-}
 
 void OpenapiExportState::exportTo(const QUrl &file)
 {
@@ -71,7 +48,7 @@ QCoro::Task<bool> OpenapiExportState::exportToFile(QString fileName)
 {
     if (busy())
         co_return false;
-    const std::optional<EditorScope> scope = EditorScope::from(m_scope, m_scopeTitle);
+    const std::optional<EditorScope> scope = chosenScope();
     if (!scope) {
         fail(QStringLiteral("Escolha um projeto ou os contratos comuns antes de exportar."));
         co_return false;
@@ -84,7 +61,7 @@ QCoro::Task<bool> OpenapiExportState::exportToFile(QString fileName)
     setError(std::nullopt);
     const QPointer<OpenapiExportState> alive(this);
     const std::optional<openapi::ScopeContracts> contracts = co_await guardedCall(
-        this, openapi::ScopeContracts::fetch(m_client, scope->projectId, scope->title), &OpenapiExportState::fail);
+        this, openapi::ScopeContracts::fetch(client(), scope->projectId, scope->title), &OpenapiExportState::fail);
     if (!contracts)
         co_return false;
     // Serialising ten thousand contracts takes long enough to freeze the window.

@@ -2,7 +2,6 @@
 
 #include "core/guarded_call.h"
 #include "editor/openapi/chosen_file.h"
-#include "editor/openapi/editor_scope.h"
 #include "openapi/openapi_document_reader.h"
 #include "openapi/scope_contracts.h"
 
@@ -31,7 +30,7 @@ Prepared prepare(const openapi::OpenapiDocumentReader::Result &read, const opena
 
 } // namespace
 
-OpenapiImportState::OpenapiImportState(QObject *parent) : FormState(parent)
+OpenapiImportState::OpenapiImportState(QObject *parent) : ScopeTransferState(parent)
 {}
 
 OpenapiImportState::~OpenapiImportState()
@@ -39,28 +38,6 @@ OpenapiImportState::~OpenapiImportState()
     // A dialog closed mid-run (its owner went away) stops the run where it is.
     if (m_run)
         m_run->cancel();
-}
-
-void OpenapiImportState::setClient(const VekClient &client)
-{
-    m_client = client;
-    emit clientChanged();
-}
-
-void OpenapiImportState::setScope(const QVariant &scope)
-{
-    if (m_scope == scope)
-        return;
-    m_scope = scope;
-    emit scopeChanged();
-}
-
-void OpenapiImportState::setScopeTitle(const QString &title)
-{
-    if (m_scopeTitle == title)
-        return;
-    m_scopeTitle = title;
-    emit scopeChanged();
 }
 
 bool OpenapiImportState::canImport() const
@@ -90,7 +67,7 @@ QCoro::Task<> OpenapiImportState::readFile(QString fileName)
     if (m_stage != Stage::Idle)
         co_return;
     m_fileName = QFileInfo(fileName).fileName();
-    const std::optional<EditorScope> scope = EditorScope::from(m_scope, m_scopeTitle);
+    const std::optional<EditorScope> scope = chosenScope();
     if (!scope || fileName.isEmpty()) {
         setStage(Stage::Preview);
         fail(!scope ? QStringLiteral("Escolha um projeto ou os contratos comuns antes de importar.")
@@ -104,7 +81,7 @@ QCoro::Task<> OpenapiImportState::readFile(QString fileName)
     QFuture<openapi::OpenapiDocumentReader::Result> reading =
         QtConcurrent::run(&openapi::OpenapiDocumentReader::readFile, fileName);
     std::optional<openapi::ScopeContracts> contracts = co_await guardedCall(
-        this, openapi::ScopeContracts::fetch(m_client, scope->projectId, scope->title),
+        this, openapi::ScopeContracts::fetch(client(), scope->projectId, scope->title),
         [](OpenapiImportState &state, const QString &text) {
             state.setStage(Stage::Preview);
             state.fail(text);
@@ -136,7 +113,7 @@ QCoro::Task<> OpenapiImportState::runImport()
         co_return;
     const BusyScope busyScope(this, &OpenapiImportState::setBusy);
     const QPointer<OpenapiImportState> alive(this);
-    m_run = new openapi::ImportRun(m_client, *m_plan, this);
+    m_run = new openapi::ImportRun(client(), *m_plan, this);
     connect(m_run, &openapi::ImportRun::progressChanged, this, [this](int done, int total) {
         m_done = done;
         m_total = total;

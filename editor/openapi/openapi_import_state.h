@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backend/client/vek_client.h"
-#include "core/form_state.h"
+#include "editor/openapi/scope_transfer_state.h"
 #include "openapi/import_plan.h"
 #include "openapi/import_run.h"
 
@@ -10,7 +9,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,14 +22,10 @@ namespace vek {
 // The document is read and compared on a worker thread: a large one never freezes the window.
 // Nothing is sent before startImport(). Failures (a document that cannot be read, the backend
 // refusing the scope's contracts) are the form's error text, and the import cannot start.
-class OpenapiImportState : public vek::FormState
+class OpenapiImportState : public vek::ScopeTransferState
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(vek::VekClient client READ client WRITE setClient NOTIFY clientChanged)
-    // A project id or the common scope's value, as the editor's drop-down gives it.
-    Q_PROPERTY(QVariant scope READ scope WRITE setScope NOTIFY scopeChanged)
-    Q_PROPERTY(QString scopeTitle READ scopeTitle WRITE setScopeTitle NOTIFY scopeChanged)
     Q_PROPERTY(Stage stage READ stage NOTIFY stageChanged)
     // The file's name without its folder, for the dialog's heading.
     Q_PROPERTY(QString fileName READ fileName NOTIFY stageChanged)
@@ -58,13 +52,6 @@ public:
     explicit OpenapiImportState(QObject *parent = nullptr);
     ~OpenapiImportState() override;
 
-    VekClient client() const { return m_client; }
-    void setClient(const VekClient &client);
-    QVariant scope() const { return m_scope; }
-    void setScope(const QVariant &scope);
-    QString scopeTitle() const { return m_scopeTitle; }
-    void setScopeTitle(const QString &title);
-
     Stage stage() const { return m_stage; }
     QString fileName() const { return m_fileName; }
     QStringList previewLines() const { return m_previewLines; }
@@ -83,8 +70,6 @@ public:
     Q_INVOKABLE void cancel();
 
 signals:
-    void clientChanged();
-    void scopeChanged();
     void stageChanged();
     void progressChanged();
     // The import sent something: the scope's contracts are no longer those on show.
@@ -94,9 +79,6 @@ private:
     void setStage(Stage stage);
     void fail(const QString &text);
 
-    VekClient m_client;
-    QVariant m_scope;
-    QString m_scopeTitle;
     Stage m_stage = Stage::Idle;
     QString m_fileName;
     QStringList m_previewLines;
