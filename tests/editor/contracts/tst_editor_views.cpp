@@ -821,8 +821,14 @@ private slots:
 
         proxy.failWhere(ScriptedServer::field(QStringLiteral("createContract")),
                         ScriptedServer::graphqlError(QStringLiteral("Nome recusado")));
-        settle();
-        click(findByAccessibleName(window, QStringLiteral("Novo Contrato")));
+        // The synchronisation section grows above the list once the project's target arrives, moving
+        // the button down: it is clicked where it is once that has happened.
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(window,
+                                          [](QQuickItem *item) {
+                                              return item->objectName().startsWith(QStringLiteral("targetRow:"));
+                                          }),
+                                 patience);
+        clickLaidOut(findByAccessibleName(window, QStringLiteral("Novo Contrato")));
         QQuickItem *name = nullptr;
         QTRY_VERIFY((name = findByAccessibleName(window, QStringLiteral("Nome do contrato"))));
         typeInto(name, QStringLiteral("Consultar estoque"));

@@ -117,12 +117,14 @@ private slots:
         editor.pageState()->loadContracts();
         QTRY_COMPARE_WITH_TIMEOUT(ask(panel, "GET", "/cupons").status, 404, patience);
 
-        // "Parar", then "Iniciar" again; and leaving the page stops the server.
-        click(findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
+        // "Parar", then "Iniciar" again; and leaving the page stops the server. The page hides its
+        // body while it reloads: the buttons are clicked where they are once it is back.
+        QTRY_VERIFY_WITH_TIMEOUT(!editor.pageState()->loadingContracts(), patience);
+        clickLaidOut(findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
         QTRY_VERIFY(!panel->running());
         QVERIFY(refusesConnections(port));
         QVERIFY(!findByObjectName(editor.window(), QStringLiteral("mockAddress")));
-        click(findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
+        clickLaidOut(findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
         QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
         const quint16 again = quint16(panel->server().port());
         QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);
