@@ -61,7 +61,17 @@ Rectangle {
                 onClicked: panel.mockState.start()
             }
 
-            // Serving: the address, to paste into a front end.
+            // Serving: "Parar" first, where it stays while the route count changes with the edits.
+            Button {
+                objectName: "mockStopButton"
+                visible: panel.mockState.running
+                text: "Parar"
+                Accessible.name: text
+                Accessible.onPressAction: clicked()
+                onClicked: panel.mockState.stop()
+            }
+
+            // The address, to paste into a front end.
             Label {
                 objectName: "mockAddress"
                 visible: panel.mockState.running
@@ -75,7 +85,8 @@ Rectangle {
                 visible: panel.mockState.running
                 text: "Copiar"
                 flat: true
-                Accessible.name: "Copiar endereço"
+                Accessible.name: text
+                Accessible.description: "Copia o endereço do servidor"
                 Accessible.onPressAction: clicked()
                 onClicked: {
                     Clipboard.copy(panel.mockState.url);
@@ -89,15 +100,6 @@ Rectangle {
                 color: Theme.dimmedText
                 Accessible.name: text
             }
-            Button {
-                objectName: "mockStopButton"
-                visible: panel.mockState.running
-                text: "Parar"
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
-                onClicked: panel.mockState.stop()
-            }
-
             Item {
                 Layout.fillWidth: true
             }
