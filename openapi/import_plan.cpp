@@ -32,6 +32,22 @@ void compare(QStringList &lines, const QString &label, const std::optional<QStri
         lines << QStringLiteral("%1: %2 → %3").arg(label, shown(before), shown(after));
 }
 
+// What differs from contract a to contract b, a line each; empty when they are alike.
+QStringList contractDifferences(const Contract &a, const Contract &b)
+{
+    QStringList lines;
+    compare(lines, QStringLiteral("nome"), a.name, b.name);
+    if (a.kind != b.kind)
+        lines << QStringLiteral("tipo: %1 → %2").arg(contractKindToWire(a.kind), contractKindToWire(b.kind));
+    compare(lines, QStringLiteral("caminho ou operação"), a.pathOrOperation, b.pathOrOperation);
+    compare(lines, QStringLiteral("formato da requisição"), a.requestShape, b.requestShape);
+    compare(lines, QStringLiteral("formato da resposta"), a.responseShape, b.responseShape);
+    compare(lines, QStringLiteral("repositório"), a.repositoryId, b.repositoryId);
+    if (a.active != b.active)
+        lines << (b.active ? QStringLiteral("passa a ativo") : QStringLiteral("passa a inativo"));
+    return lines;
+}
+
 } // namespace
 
 ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts &scope)
@@ -64,10 +80,23 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
                 return *it;
         }
         if (const std::optional<QString> key = routeKey(item.contract)) {
+            // Of several contracts on one route, the one alike first: the backend lists them in
+            // the order they were created, which an import sending four at a time does not fix.
+            // Only so many are compared, so that a document of thousands on one route stays linear.
+            constexpr int compared = 64;
+            std::optional<qsizetype> first;
+            int looked = 0;
             for (qsizetype i : byRoute.value(*key)) {
-                if (!claimed.contains(i))
+                if (claimed.contains(i))
+                    continue;
+                if (!first)
+                    first = i;
+                if (++looked > compared)
+                    break;
+                if (contractDifferences(scope.contracts[i].contract, item.contract).isEmpty())
                     return i;
             }
+            return first;
         }
         return std::nullopt;
     };
@@ -81,21 +110,7 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
         }
         claimed.insert(*found);
         const ContractWithExamples &existing = scope.contracts[*found];
-        Update update{item, existing.contract, false, {}, {}};
-        const Contract &a = existing.contract;
-        const Contract &b = item.contract;
-        compare(update.differences, QStringLiteral("nome"), a.name, b.name);
-        if (a.kind != b.kind)
-            update.differences << QStringLiteral("tipo: %1 → %2")
-                                      .arg(contractKindToWire(a.kind), contractKindToWire(b.kind));
-        compare(update.differences, QStringLiteral("caminho ou operação"), a.pathOrOperation,
-                b.pathOrOperation);
-        compare(update.differences, QStringLiteral("formato da requisição"), a.requestShape, b.requestShape);
-        compare(update.differences, QStringLiteral("formato da resposta"), a.responseShape, b.responseShape);
-        compare(update.differences, QStringLiteral("repositório"), a.repositoryId, b.repositoryId);
-        if (a.active != b.active)
-            update.differences << (b.active ? QStringLiteral("passa a ativo")
-                                            : QStringLiteral("passa a inativo"));
+        Update update{item, existing.contract, false, {}, contractDifferences(existing.contract, item.contract)};
         update.contractChanged = !update.differences.isEmpty();
 
         QSet<qsizetype> examplesClaimed;

@@ -4,6 +4,7 @@
 #include "openapi_fixture.h"
 #include "sample_documents.h"
 
+#include "openapi/import_plan.h"
 #include "openapi/openapi_document_reader.h"
 #include "openapi/openapi_exporter.h"
 #include "openapi/shape_schema.h"
@@ -491,6 +492,43 @@ private slots:
                                                .responseExample = QString::fromUtf8("{\"erro\":\"x\"}")},
                                ContractExample{.name = u"Sem par"_qs, .requestExample = u"texto"_qs},
                            }));
+    }
+
+    // Contracts that share a route (no method and path, the same GraphQL operation) are paired
+    // with the one alike, whatever order the scope lists them in: a file imported again into the
+    // scope it made changes nothing.
+    void importPairsContractsOnOneRouteByContent()
+    {
+        const auto graphql = [](const QString &id, const QString &name) {
+            Contract c;
+            c.id = id;
+            c.projectId = QStringLiteral("proj-1");
+            c.name = name;
+            c.kind = ContractKind::Graphql;
+            c.pathOrOperation = QStringLiteral("buscarPedido");
+            return c;
+        };
+        ScopeContracts scope{QStringLiteral("Loja"), QStringLiteral("proj-1"), {}};
+        scope.contracts = {{graphql(u"c-2"_qs, u"Versão 2"_qs), {}}, {graphql(u"c-1"_qs, u"Versão 1"_qs), {}}};
+        ParsedDocument document;
+        for (const QString &name : {u"Versão 1"_qs, u"Versão 2"_qs}) {
+            ImportedContract item;
+            item.contract = graphql(QString(), name);
+            item.contract.projectId.reset();
+            item.vekId = QStringLiteral("de-outro-escopo");
+            document.contracts.append(item);
+        }
+        const ImportPlan plan = ImportPlan::make(document, scope);
+        QVERIFY(plan.creations.isEmpty());
+        QVERIFY2(plan.updates.isEmpty(), qPrintable(plan.previewLines().join(u'\n')));
+        QCOMPARE(plan.unchanged, 2);
+
+        // One of them renamed in the file: that one is the update, the other stays.
+        document.contracts[1].contract.name = QStringLiteral("Versão 3");
+        const ImportPlan renamed = ImportPlan::make(document, scope);
+        QCOMPARE(renamed.updates.size(), 1);
+        QCOMPARE(renamed.updates.first().existing.id, QStringLiteral("c-2"));
+        QCOMPARE(renamed.unchanged, 1);
     }
 };
 
