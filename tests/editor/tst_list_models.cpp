@@ -6,6 +6,7 @@
 #include "core/shown_text.h"
 #include "editor/contracts/contract_filter_model.h"
 #include "editor/contracts/contract_list_model.h"
+#include "editor/mock/mock_log_model.h"
 #include "editor/quickopen/quick_open_model.h"
 #include "editor/sync/contract_changes.h"
 #include "editor/sync/contract_changes_model.h"
@@ -145,6 +146,37 @@ private slots:
         model.removeId(QStringLiteral("none"));
         QCOMPARE(model.count(), 2);
         model.setTargets({});
+        QCOMPARE(model.rowCount(), 0);
+    }
+
+    // The mock server's log: newest first, at most its capacity, a batch larger than it cut to
+    // its newest entries.
+    void mockLog()
+    {
+        vek::MockLogModel model(3);
+        QAbstractItemModelTester tester(&model, fatal);
+        const auto entry = [](const QString &path) {
+            vek::mock::MockLogEntry e;
+            e.time = QDateTime::currentDateTimeUtc();
+            e.method = QStringLiteral("GET");
+            e.path = path;
+            e.status = 200;
+            return e;
+        };
+        const auto paths = [&] {
+            QStringList out;
+            for (int row = 0; row < model.rowCount(); ++row)
+                out << model.data(model.index(row), vek::MockLogModel::PathRole).toString();
+            return out;
+        };
+        model.append({entry(u"/a"_qs), entry(u"/b"_qs)});
+        QCOMPARE(paths(), (QStringList{u"/b"_qs, u"/a"_qs}));
+        model.append({entry(u"/c"_qs), entry(u"/d"_qs)});
+        QCOMPARE(paths(), (QStringList{u"/d"_qs, u"/c"_qs, u"/b"_qs}));
+        model.append({entry(u"/e"_qs), entry(u"/f"_qs), entry(u"/g"_qs), entry(u"/h"_qs)});
+        QCOMPARE(paths(), (QStringList{u"/h"_qs, u"/g"_qs, u"/f"_qs}));
+        QCOMPARE(model.property("count").toInt(), 3);
+        model.clear();
         QCOMPARE(model.rowCount(), 0);
     }
 };

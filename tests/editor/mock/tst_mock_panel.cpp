@@ -77,11 +77,16 @@ private slots:
         QCOMPARE(reply.status, 404);
         auto *log = panel->log();
         QTRY_COMPARE(log->rowCount(), 2);
-        // Newest first, each entry one line a screen reader reads whole.
-        const QString newest = log->data(log->index(0), vek::MockLogModel::SummaryRole).toString();
-        QVERIFY2(newest.contains(QStringLiteral("GET /orders/PED-1 → 404")), qPrintable(newest));
-        QVERIFY2(newest.contains(QStringLiteral("Buscar pedido · Pedido inexistente")), qPrintable(newest));
-        QTRY_VERIFY(findByAccessibleName(editor.window(), newest));
+        // Each entry one line a screen reader reads whole. The two serving threads log in the order
+        // their answers went out, so the entry is looked up by what it says, not by its row.
+        QString refused;
+        for (int row = 0; row < log->rowCount(); ++row) {
+            const QString line = log->data(log->index(row), vek::MockLogModel::SummaryRole).toString();
+            if (line.contains(QStringLiteral("GET /orders/PED-1 → 404")))
+                refused = line;
+        }
+        QVERIFY2(refused.contains(QStringLiteral("Buscar pedido · Pedido inexistente")), qPrintable(refused));
+        QTRY_VERIFY(findByAccessibleName(editor.window(), refused));
 
         // A contract added elsewhere and the page's reload: served without a restart.
         vek::Contract added;
