@@ -27,6 +27,15 @@ HttpExchange::Reply ask(MockPanelState *panel, const QByteArray &method, const Q
     return exchange.ask(HttpExchange::request(method, target, headers)).value_or(HttpExchange::Reply{});
 }
 
+// A button pressed with Space once it has the keyboard focus.
+void press(QQuickWindow *window, QQuickItem *button)
+{
+    QVERIFY(button);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(button->hasActiveFocus());
+    pressKey(window, Qt::Key_Space);
+}
+
 bool refusesConnections(quint16 port)
 {
     QTcpSocket socket;
@@ -122,14 +131,14 @@ private slots:
         editor.pageState()->loadContracts();
         QTRY_COMPARE_WITH_TIMEOUT(ask(panel, "GET", "/cupons").status, 404, patience);
 
-        // "Parar", then "Iniciar" again; and leaving the page stops the server. The page hides its
-        // body while it reloads: the buttons are clicked where they are once it is back.
+        // "Parar", then "Iniciar" again, from the keyboard (a pointer left over the panel by the
+        // menu shows tooltips that may take a click); and leaving the page stops the server.
         QTRY_VERIFY_WITH_TIMEOUT(!editor.pageState()->loadingContracts(), patience);
-        clickLaidOut(findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
+        press(editor.window(), findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
         QTRY_VERIFY(!panel->running());
         QVERIFY(refusesConnections(port));
         QVERIFY(!findByObjectName(editor.window(), QStringLiteral("mockAddress")));
-        clickLaidOut(findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
+        press(editor.window(), findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
         QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
         const quint16 again = quint16(panel->server().port());
         QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);
