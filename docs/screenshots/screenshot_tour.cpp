@@ -60,9 +60,7 @@ public:
         if (!QTest::qWaitFor([&] { return popupsAtRest(m_window); }, patience))
             throw Stuck{QStringLiteral("the dialogs and menus to stop moving")};
         QTest::qWait(400); // the snack bar's transition, which is no popup
-        QSignalSpy frames(m_window, &QQuickWindow::frameSwapped);
-        m_window->update();
-        if (!QTest::qWaitFor([&] { return frames.count() > 0; }, patience))
+        if (!waitForFrame(m_window, patience))
             throw Stuck{QStringLiteral("a frame")};
     }
 

@@ -175,6 +175,20 @@ QQuickItem *findByObjectName(QQuickWindow *window, const QString &name)
     return findItem(window, [&](QQuickItem *item) { return item->objectName() == name; });
 }
 
+bool waitForFrame(QQuickWindow *window, int timeoutMs)
+{
+    // frameSwapped is emitted on the render thread. A QSignalSpy would be called there, directly,
+    // and could be destroyed here while that thread is still inside it (a crash seen in the window
+    // tests); a queued connection to an object of this thread only posts an event, and an event
+    // still pending when the object goes is dropped with it.
+    QObject receiver;
+    bool swapped = false;
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &receiver, [&swapped] { swapped = true; }, Qt::QueuedConnection);
+    window->update();
+    return QTest::qWaitFor([&swapped] { return swapped; }, timeoutMs);
+}
+
 void click(QQuickItem *item)
 {
     QVERIFY(item);

@@ -58,6 +58,10 @@ bool isShown(QQuickItem *item);
 // fully open. While one moves, what is under a click is not where it will be.
 bool popupsAtRest(QQuickWindow *window);
 
+// Asks the window for a frame and waits until one has been swapped onto the screen: positions and
+// pictures are then the ones shown. False when none came within timeoutMs.
+bool waitForFrame(QQuickWindow *window, int timeoutMs = 5000);
+
 // A left click at the centre of the item, in window coordinates.
 void click(QQuickItem *item);
 

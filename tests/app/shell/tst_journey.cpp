@@ -64,9 +64,7 @@ class JourneyTest : public QObject
     {
         QTRY_VERIFY_WITH_TIMEOUT(!pages()->property("busy").toBool(), patience);
         QTRY_VERIFY_WITH_TIMEOUT(popupsAtRest(window), patience);
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QTRY_VERIFY(frames.count() > 0);
+        QVERIFY(waitForFrame(window));
     }
 
     QQuickItem *waitFor(const QString &name) { return waitForAccessibleName(window, name, patience); }

@@ -99,9 +99,7 @@ class KeyboardTest : public QObject
     {
         if (QObject *pages = window->findChild<QObject *>(u"pages"_qs))
             QTRY_VERIFY_WITH_TIMEOUT(!pages->property("busy").toBool(), patience);
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QTRY_VERIFY(frames.count() > 0);
+        QVERIFY(waitForFrame(window));
     }
 
     QQuickItem *waitFor(const QString &name) { return waitForAccessibleName(window, name, patience); }

@@ -179,9 +179,7 @@ class EditorViewsTest : public QObject
     // Waits until what changed has been laid out and drawn, so positions are the ones on screen.
     void settle()
     {
-        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
-        window->update();
-        QTRY_VERIFY(frames.count() > 0);
+        QVERIFY(waitForFrame(window));
     }
 
     // The editor page signed in with client, filling the window; its state.
