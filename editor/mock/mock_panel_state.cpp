@@ -2,42 +2,11 @@
 
 #include "core/guarded_call.h"
 #include "editor/contracts/vek_editor_page_state.h"
-#include "openapi/parallel_requests.h"
+#include "openapi/examples_of_contracts.h"
 
 #include <QSet>
 
-#include <memory>
-
 namespace vek {
-
-namespace {
-
-struct FetchedExamples
-{
-    QList<QList<ContractExample>> examples;
-    QList<bool> ok;
-    int failures = 0;
-};
-
-// One batch of contracts' examples. A batch that cannot be read leaves its contracts answering
-// 501; the others go on.
-QCoro::Task<> fetchExamplesOf(VekClient client, QList<QString> ids, std::shared_ptr<FetchedExamples> fetched,
-                              qsizetype batch)
-{
-    const qsizetype first = batch * openapi::contractsPerExamplesRequest;
-    const QList<QString> asked = ids.mid(first, openapi::contractsPerExamplesRequest);
-    try {
-        QList<QList<ContractExample>> lists = co_await client.getExamplesOf(asked);
-        for (qsizetype i = 0; i < asked.size(); ++i) {
-            fetched->examples[first + i] = std::move(lists[i]);
-            fetched->ok[first + i] = true;
-        }
-    } catch (...) {
-        fetched->failures += int(asked.size());
-    }
-}
-
-} // namespace
 
 MockPanelState::MockPanelState(QObject *parent) : FormState(parent)
 {
@@ -193,28 +162,23 @@ void MockPanelState::followPage()
 
 QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 scopeSerial)
 {
-    auto fetched = std::make_shared<FetchedExamples>();
-    fetched->examples.resize(ids.size());
-    fetched->ok.resize(ids.size());
-    const VekClient client = m_client;
-    // Named, not a temporary of the co_await expression: g++ 12 mishandles those.
-    std::function<QCoro::Task<>(qsizetype)> job = [client, ids, fetched](qsizetype batch) {
-        return fetchExamplesOf(client, ids, fetched, batch);
-    };
-    const qsizetype batches =
-        (ids.size() + openapi::contractsPerExamplesRequest - 1) / openapi::contractsPerExamplesRequest;
     const QPointer<MockPanelState> alive(this);
-    co_await openapi::runParallel(batches, openapi::maxRequestsInFlight, std::move(job));
+    // A batch that cannot be read leaves its contracts answering 501; the others go on.
+    const QList<std::optional<QList<ContractExample>>> read =
+        co_await openapi::readExamplesOf(m_client, ids, openapi::UnreadBatch::LeavesItsContracts);
     if (!alive || scopeSerial != m_scopeSerial)
         co_return;
+    int failures = 0;
     for (qsizetype i = 0; i < ids.size(); ++i) {
+        if (!read.at(i))
+            ++failures;
         // The page may have shown newer examples of the same contract meanwhile.
-        if (fetched->ok.at(i) && !m_examples.contains(ids.at(i)))
-            m_examples.insert(ids.at(i), fetched->examples.at(i));
+        else if (!m_examples.contains(ids.at(i)))
+            m_examples.insert(ids.at(i), *read.at(i));
     }
-    if (fetched->failures > 0) {
+    if (failures > 0) {
         setError(QStringLiteral("Os exemplos de %1 contrato(s) não puderam ser lidos; eles respondem 501.")
-                     .arg(fetched->failures));
+                     .arg(failures));
     }
     if (running())
         serve();
