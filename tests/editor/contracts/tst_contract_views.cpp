@@ -1409,4 +1409,4 @@ private slots:
 };
 
 QTEST_MAIN(EditorViewsTest)
-#include "tst_editor_views.moc"
+#include "tst_contract_views.moc"
