@@ -2,15 +2,11 @@
 
 #include "backend/client/vek_client.h"
 #include "editor/contracts/vek_editor_page_state.h"
+#include "editor/editor_view_window.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
-
-#include <memory>
-
-class DevBackend;
 
 namespace vek::test {
 
@@ -27,9 +23,9 @@ public:
     // its contracts.
     bool chooseScope(const QString &projectName);
 
-    QQuickWindow *window() const { return m_window; }
-    QObject *page() const;
-    VekEditorPageState *pageState() const;
+    QQuickWindow *window() const { return m_view.window; }
+    QObject *page() const { return m_view.page(); }
+    VekEditorPageState *pageState() const { return m_view.pageState(); }
     // A state object the page holds, by the name of the page's property for it.
     template <typename T> T *pageObject(const char *property) const
     {
@@ -42,11 +38,7 @@ public:
     QString snackBarText() const;
 
 private:
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QQuickWindow *m_window = nullptr;
+    EditorViewWindow m_view;
 };
-
-// A client signed in to the local backend.
-VekClient signedInClient(const DevBackend &backend);
 
 } // namespace vek::test
