@@ -92,7 +92,7 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<bool>("withToken");
-        for (const QString fault : {u"read-only"_qs, u"over the reader's limit"_qs, u"name too long"_qs}) {
+        for (const QString &fault : {u"read-only"_qs, u"over the reader's limit"_qs, u"name too long"_qs}) {
             QTest::addRow("%s, key and token", qPrintable(fault)) << fault << true;
             QTest::addRow("%s, key alone", qPrintable(fault)) << fault << false;
         }

@@ -35,7 +35,8 @@ bool chooseFile(QObject *page, const QString &path)
 OpenapiImportState *importDialogState(QQuickWindow *window)
 {
     OpenapiImportState *state = nullptr;
-    QTest::qWaitFor(
+    // Null when the dialog never came: the caller's check fails on it.
+    (void)QTest::qWaitFor(
         [&] {
             QQuickItem *lines = findByObjectName(window, QStringLiteral("importButton"));
             for (QObject *o = lines; o && !state; o = o->parent())
