@@ -9,6 +9,11 @@ namespace vek::openapi {
 
 namespace {
 
+// Contracts whose examples one request asks for: a request of a hundred aliases stays small
+// (about 10 KB of query) while a scope of 10,000 contracts takes a hundred requests rather than
+// ten thousand.
+constexpr qsizetype contractsPerExamplesRequest = 100;
+
 using ReadExamples = QList<std::optional<QList<ContractExample>>>;
 
 QCoro::Task<> readBatch(VekClient client, QList<QString> asked, std::shared_ptr<ReadExamples> read,

@@ -13,11 +13,6 @@ namespace vek::openapi {
 // Requests an import or an export keeps open at once towards the backend.
 inline constexpr int maxRequestsInFlight = 4;
 
-// Contracts whose examples one request asks for (VekClient::getExamplesOf): a request of a
-// hundred aliases stays small (about 10 KB of query) while a scope of 10,000 contracts takes a
-// hundred requests rather than ten thousand.
-inline constexpr qsizetype contractsPerExamplesRequest = 100;
-
 // Runs job(0) ... job(count - 1) with at most `width` of them unfinished at a time, in index
 // order of starting, and returns when all have ended. The first failure is rethrown once the
 // jobs already running have ended; no further job starts after it. A job that should not stop
