@@ -36,7 +36,8 @@ public:
     // window did not come up. With snackBar, the window's snack bar host too, as
     // window.snackBarHost. window.standIn is a small component to put in the page's slots.
     VekEditorPageState *showPage(const VekClient &client, bool snackBar = false);
-    // Drops the window and its engine: between test functions.
+    // Drops the window and its engine, then waits for the requests the page left open to end:
+    // between test functions.
     void close();
 
     // The page showPage put in the window, and its state.
