@@ -2,12 +2,11 @@
 
 #include "common/await.h"
 #include "common/dev_backend.h"
+#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "backend/client/application_network.h"
 #include "editor/contracts/vek_editor_page_state.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -70,12 +69,8 @@ void EditorViewWindow::close()
 {
     m_engine.reset();
     window = nullptr;
-    // A request the page left open resumes its coroutine only from the event loop. After an
-    // executable's last test nothing turns that loop again, so the coroutine's frame would outlive
-    // the run and the sanitizer's leak check would fail it. The test's servers are gone by now, so
-    // each open request fails at once; the replies are deleted once their coroutines end.
-    QNetworkAccessManager *network = applicationNetwork();
-    if (network && !QTest::qWaitFor([network] { return network->findChildren<QNetworkReply *>().isEmpty(); }))
+    // The test's servers are gone by now, so each request the page left open fails at once.
+    if (!vektest::awaitOpenReplies(applicationNetwork()))
         QTest::qFail("a request of the closed page never ended", __FILE__, __LINE__);
 }
 

@@ -4,7 +4,9 @@
 // check leaves a screenshot of the window next to the test's log.
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace_store.h"
+#include "backend/client/application_network.h"
 #include "common/dev_backend.h"
+#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "tests/app/store_test_support.h"
 
@@ -134,6 +136,7 @@ private slots:
     {
         engine.reset();
         store.reset();
+        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void firstStartToSignOut()

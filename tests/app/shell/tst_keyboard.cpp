@@ -3,6 +3,8 @@
 // submits nothing, and Escape closes a dialog with nothing.
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace.h"
+#include "backend/client/application_network.h"
+#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "tests/app/shell_test_support.h"
 
@@ -216,6 +218,7 @@ private slots:
         window = nullptr;
         dialog = nullptr;
         store.reset();
+        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void tabFollowsTheDrawnOrder_data()

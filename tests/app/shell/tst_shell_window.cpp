@@ -3,9 +3,11 @@
 #include "app/shell/app_settings.h"
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace_limits.h"
+#include "backend/client/application_network.h"
 #include "backend/client/vek_client.h"
 #include "backend/records/vek_session.h"
 #include "common/dev_backend.h"
+#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
 #include "tests/app/shell_test_support.h"
@@ -121,6 +123,7 @@ private slots:
         engine.reset();
         window = nullptr;
         store.reset();
+        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void firstStartShowsTheFormWithAdvancedCollapsed()

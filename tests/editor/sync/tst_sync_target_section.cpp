@@ -1,5 +1,7 @@
+#include "backend/client/application_network.h"
 #include "backend/client/vek_client.h"
 #include "common/dev_backend.h"
+#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
 #include "editor/sync/sync_target_form_state.h"
@@ -222,6 +224,7 @@ private slots:
         if (previousHandler)
             qInstallMessageHandler(std::exchange(previousHandler, nullptr));
         client = VekClient();
+        QVERIFY(vektest::awaitOpenReplies(applicationNetwork()));
     }
 
     void projectWithoutTargets()
