@@ -81,12 +81,12 @@ class JourneyTest : public QObject
     // Clicks what is called name once it is on screen; false (and why) when it never shows.
     [[nodiscard]] bool press(const QString &name)
     {
-        settle();
         QQuickItem *item = waitFor(name);
         if (!item) {
             qWarning("nothing on screen is called \"%s\"", qPrintable(name));
             return false;
         }
+        settle(); // after the wait: the item may have come with a page that is still sliding in
         click(item);
         return true;
     }
@@ -94,12 +94,12 @@ class JourneyTest : public QObject
     // Replaces what the field labelled label holds by typing text into it.
     [[nodiscard]] bool fill(const QString &label, const QString &text)
     {
-        settle();
         QQuickItem *input = waitFor(label);
         if (!input) {
             qWarning("no field \"%s\" on screen", qPrintable(label));
             return false;
         }
+        settle();
         click(input);
         pressKey(window, Qt::Key_A, Qt::ControlModifier);
         pressKey(window, Qt::Key_Backspace);

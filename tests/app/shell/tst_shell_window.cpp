@@ -91,11 +91,13 @@ class ShellWindowTest : public QObject
         typeInto(input, text);
     }
 
+    // Waits for the item before the pages: an item that comes with a page pushed meanwhile is
+    // found while that page still slides in, off to the side of where it will be.
     void clickAccessible(const QString &name)
     {
-        waitForPages();
         QQuickItem *item = waitForAccessible(name);
         QVERIFY2(item, qPrintable(name));
+        waitForPages();
         click(item);
     }
 
