@@ -91,10 +91,12 @@ public:
         pressKey(m_window, key, modifiers);
     }
 
+    // Settles after the wait: the item may have come with a page that is still sliding in.
     void press(const QString &name)
     {
+        QQuickItem *item = waitFor(name);
         settle();
-        click(waitFor(name));
+        click(item);
     }
 
     // The input of the labelled field. Found through the field rather than by accessible name:
