@@ -34,6 +34,13 @@ DevBackend::Options backendOptions()
     return options;
 }
 
+ContractExample namedExample(const QString &name)
+{
+    ContractExample example;
+    example.name = name;
+    return example;
+}
+
 } // namespace
 
 class TstOpenapiRoundTrip : public QObject
@@ -300,7 +307,7 @@ private slots:
         for (int i = 0; i < 10; ++i) {
             ImportedContract item;
             item.contract.name = QStringLiteral("Paralelo %1").arg(i);
-            item.examples = {ContractExample{.name = u"a"_qs}};
+            item.examples = {namedExample(u"a"_qs)};
             document.contracts.append(item);
         }
         const QString emptyId = projectId(QStringLiteral("Importação"));
@@ -329,7 +336,7 @@ private slots:
             ImportedContract item;
             item.contract.name = QStringLiteral("Gerado %1").arg(i);
             item.contract.pathOrOperation = QStringLiteral("GET /gerado/%1").arg(i);
-            item.examples = {ContractExample{.name = u"a"_qs}, ContractExample{.name = u"b"_qs}};
+            item.examples = {namedExample(u"a"_qs), namedExample(u"b"_qs)};
             document.contracts.append(item);
         }
         const QString emptyId = projectId(QStringLiteral("Importação"));
