@@ -6,10 +6,6 @@
 
 namespace vek::test {
 
-namespace {
-constexpr int patience = 30000;
-}
-
 bool EditorPageWindow::show(const VekClient &client)
 {
     return m_view.showPage(client, true) != nullptr;

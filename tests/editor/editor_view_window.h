@@ -21,6 +21,10 @@ class VekEditorPageState;
 
 namespace vek::test {
 
+// How long an editor window test waits for the local backend or the window before it fails: long,
+// since only a fault runs it out, and a loaded machine (the sanitizer run) is slow.
+inline constexpr int patience = 30000;
+
 // A real Material window holding one of the editor's views or dialogs (or the whole page), and
 // the ways its window tests drive it. The window's record(value) is what a view's signals are
 // wired to in the test's QML: calls() counts them, last() is the latest value. A test class

@@ -32,8 +32,6 @@ using vek::ContractSource;
 
 namespace {
 
-constexpr int patience = 30000;
-
 Contract contract(const QString &id, const QString &name, std::optional<QString> projectId, ContractKind kind,
                   ContractSource source, std::optional<QString> path)
 {

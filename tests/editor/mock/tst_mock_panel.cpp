@@ -15,8 +15,6 @@ using vek::MockPanelState;
 
 namespace {
 
-constexpr int patience = 30000;
-
 // One request to the panel's server on a new connection; status 0 when nothing answered.
 HttpExchange::Reply ask(MockPanelState *panel, const QByteArray &method, const QByteArray &target,
                         const QByteArray &headers = {})

@@ -15,8 +15,6 @@ using vek::OpenapiImportState;
 
 namespace {
 
-constexpr int patience = 30000;
-
 // The file dialog the page opened, with this file chosen. Its acceptance is signalled as the
 // dialog signals it: Qt's own drawn dialog takes the file from its typed name field on accept().
 bool chooseFile(QObject *page, const QString &path)

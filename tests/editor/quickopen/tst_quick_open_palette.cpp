@@ -12,12 +12,6 @@
 
 using namespace vek::test;
 
-namespace {
-
-constexpr int patience = 30000;
-
-} // namespace
-
 // The quick-open palette on the page signed in to the local backend, in a real window, driven by
 // the keyboard.
 class QuickOpenPaletteTest : public QObject, public EditorViewWindow

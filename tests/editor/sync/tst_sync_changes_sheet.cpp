@@ -20,8 +20,6 @@ using vek::Contract;
 
 namespace {
 
-constexpr int patience = 30000;
-
 // An OpenAPI document with these operations, each {path, method, summary, response description}:
 // what a synchronisation target serves the local backend.
 QByteArray openapiDocument(const QList<QStringList> &operations)

@@ -24,8 +24,6 @@ using vek::ContractExample;
 
 namespace {
 
-constexpr int patience = 30000;
-
 // A new-contract form opened as the page opens it, answering to window.record.
 const char *const openContractForm =
     "Component { id: form; ContractFormDialog {} }\n"
