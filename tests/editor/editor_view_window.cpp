@@ -19,7 +19,7 @@ bool EditorViewWindow::show(const QByteArray &body, const QVariantMap &propertie
                             const QByteArray &extraProperties)
 {
     window = nullptr;
-    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine.reset(new QQmlApplicationEngine);
     prepareEngine(*m_engine);
     m_engine->setInitialProperties(properties);
     m_engine->loadData("import QtQuick\n"
@@ -69,7 +69,13 @@ void EditorViewWindow::close()
 {
     m_engine.reset();
     window = nullptr;
-    // The test's servers are gone by now, so each request the page left open fails at once.
+}
+
+void EditorViewWindow::EngineCloser::operator()(QQmlApplicationEngine *engine) const
+{
+    delete engine;
+    // Each request the page left open ends soon: answered, or failed when the test's servers
+    // are already gone.
     if (!vektest::awaitOpenReplies(applicationNetwork()))
         QTest::qFail("a request of the closed page never ended", __FILE__, __LINE__);
 }

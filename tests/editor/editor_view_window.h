@@ -40,8 +40,7 @@ public:
     // window did not come up. With snackBar, the window's snack bar host too, as
     // window.snackBarHost. window.standIn is a small component to put in the page's slots.
     VekEditorPageState *showPage(const VekClient &client, bool snackBar = false);
-    // Drops the window and its engine, then waits for the requests the page left open to end:
-    // between test functions.
+    // Drops the window and its engine: between test functions.
     void close();
 
     // The page showPage put in the window, and its state.
@@ -63,7 +62,13 @@ public:
     QQuickWindow *window = nullptr;
 
 private:
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // Deletes the engine, then waits for the requests its page left open to end: however the
+    // window goes (close(), another show(), the harness itself going at a test's end).
+    struct EngineCloser
+    {
+        void operator()(QQmlApplicationEngine *engine) const;
+    };
+    std::unique_ptr<QQmlApplicationEngine, EngineCloser> m_engine;
 };
 
 // The item's text, or empty without an item.
