@@ -42,17 +42,35 @@ QString shownText(const QString &text, qsizetype maxChars)
     return text.left(cut) + QStringLiteral("… (%1 bytes)").arg(utf8Length(text));
 }
 
+bool isShownEscaped(char16_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) // C0, DEL, C1
+           || c == 0x061C // Arabic letter mark
+           || (c >= 0x200B && c <= 0x200F) // zero-width space, non-joiner, joiner; LRM, RLM
+           || (c >= 0x2028 && c <= 0x202E) // line and paragraph separators; embeddings, overrides
+           || (c >= 0x2060 && c <= 0x2069) // word joiner, invisible operators; isolates
+           || c == 0xFEFF; // zero-width no-break space (byte order mark)
+}
+
 QString withVisibleControls(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+        if (isShownEscaped(c.unicode()))
             out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             out += c;
     }
     return out;
+}
+
+QString quotedText(const QString &text, qsizetype maxChars, QuoteMarks marks)
+{
+    const QString inner = withVisibleControls(shownText(text, maxChars));
+    if (marks == QuoteMarks::Guillemets)
+        return QStringLiteral("«%1»").arg(inner);
+    return QStringLiteral("\"%1\"").arg(inner);
 }
 
 } // namespace vek

@@ -24,10 +24,23 @@ QString shownLine(const QString &text);
 // shownText with another limit.
 QString shownText(const QString &text, qsizetype maxChars);
 
-// The text with every control character (C0, DEL and C1, line breaks included) written as \uXXXX:
-// what reaches a terminal or a one-line preview can then neither break the line nor drive the
-// terminal with escape sequences.
+// The text with every control character (C0, DEL and C1, line breaks included) and every
+// invisible or bidirectional format character (zero-width spaces and joiners, the direction marks,
+// embeddings, overrides and isolates, the byte order mark) written as \uXXXX: what reaches a
+// terminal or a one-line preview can then neither break the line, drive the terminal with escape
+// sequences, nor read backwards or hide a character from the reader.
 QString withVisibleControls(const QString &text);
+
+// Whether withVisibleControls writes c as \uXXXX.
+bool isShownEscaped(char16_t c);
+
+// The quotation marks around a quoted text: "…" in previews and messages, «…» in the console,
+// where the straight quote is what a shell reader would copy.
+enum class QuoteMarks { Straight, Guillemets };
+
+// A text from outside (a name, a path, a key of a document) inside a one-line message: cut to
+// maxChars like shownText, with every character withVisibleControls escapes escaped, in quotes.
+QString quotedText(const QString &text, qsizetype maxChars, QuoteMarks marks = QuoteMarks::Straight);
 
 // The length of text in UTF-8, without encoding it.
 qsizetype utf8Length(const QString &text);

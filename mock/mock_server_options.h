@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace vek::mock {
 
@@ -22,5 +23,22 @@ struct MockServerOptions
     int maxConnections = 256;
     int threads = 2;
 };
+
+// A port as the user typed it, by the one rule the panel and the command share: a number from 0
+// to 65535, 0 meaning any free port. None for anything else.
+inline std::optional<quint16> portFromText(const QString &text)
+{
+    bool number = false;
+    const uint port = text.trimmed().toUInt(&number);
+    if (!number || port > 65535)
+        return std::nullopt;
+    return quint16(port);
+}
+
+// The rule portFromText applies, as the user reads it when a port is refused.
+inline QString portRuleText()
+{
+    return QStringLiteral("A porta deve ser um número de 0 a 65535 (0: qualquer porta livre)");
+}
 
 } // namespace vek::mock

@@ -10,14 +10,10 @@ namespace vek::openapi {
 
 namespace {
 
+// A name or path in a line of differences: short, since a line shows two of them.
 QString shown(const std::optional<QString> &text)
 {
-    if (!text)
-        return QStringLiteral("(vazio)");
-    QString out = withVisibleControls(text->left(60));
-    if (text->size() > 60)
-        out += QStringLiteral("…");
-    return QStringLiteral("\"%1\"").arg(out);
+    return text ? quotedText(*text, 60) : QStringLiteral("(vazio)");
 }
 
 QString statusText(const std::optional<qint64> &status)

@@ -1,5 +1,6 @@
 #include "openapi/openapi_document_reader.h"
 
+#include "core/shown_text.h"
 #include "core/utf8_scan.h"
 
 #include "openapi/document_terms.h"
@@ -20,19 +21,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-// A text from the document as a preview line may quote it: control characters visible, cut short.
+// A text from the document as a preview line quotes it: long enough to recognise a path or a key.
 QString quoted(const QString &text)
 {
-    QString out;
-    for (const QChar c : text.left(120)) {
-        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    if (text.size() > 120)
-        out += QStringLiteral("… (%1 caracteres)").arg(text.size());
-    return QStringLiteral("\"%1\"").arg(out);
+    return quotedText(text, 120);
 }
 
 QString qs(const std::string &text)

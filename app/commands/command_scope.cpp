@@ -4,7 +4,6 @@
 #include "app/commands/console_output.h"
 #include "app/commands/exit_code.h"
 #include "app/storage/workspace_store.h"
-#include "app/workspaces/workspace_list_state.h"
 #include "core/failure.h"
 
 #include <QCoreApplication>
@@ -150,7 +149,7 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
                 failure));
     }
     if (!key || key->isEmpty())
-        throw CommandFailure(exit_code::failed, WorkspaceListState::missingKeyMessage());
+        throw CommandFailure(exit_code::failed, WorkspaceStore::missingKeyMessage());
     if (!token || token->isEmpty()) {
         throw CommandFailure(exit_code::signInNeeded,
                              QStringLiteral("Não há sessão salva para o workspace %1.\n%2")

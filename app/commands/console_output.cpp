@@ -45,7 +45,7 @@ QString consoleText(const QString &text)
 
 QString consoleQuoted(const QString &text)
 {
-    return QStringLiteral("«%1»").arg(consoleText(text));
+    return quotedText(text, maxShownLineChars, QuoteMarks::Guillemets);
 }
 
 } // namespace vek::app

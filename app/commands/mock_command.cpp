@@ -56,15 +56,12 @@ QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice cho
     if (arguments.has(QStringLiteral("host")))
         options.host = arguments.value(QStringLiteral("host"));
     if (arguments.has(QStringLiteral("port"))) {
-        bool number = false;
-        const uint port = arguments.value(QStringLiteral("port")).toUInt(&number);
-        if (!number || port > 65535) {
-            throw CommandFailure(exit_code::wrongArguments,
-                                 QStringLiteral("A porta deve ser um número de 0 a 65535, não %1.")
-                                     .arg(arguments.value(QStringLiteral("port"))));
-        }
+        const QString typed = arguments.value(QStringLiteral("port"));
+        const std::optional<quint16> port = mock::portFromText(typed);
+        if (!port)
+            throw CommandFailure(exit_code::wrongArguments, QStringLiteral("%1, não %2.").arg(mock::portRuleText(), typed));
         // A port asked for by number is that port or a failure, never a neighbour the user did not ask for.
-        options.port = quint16(port);
+        options.port = *port;
         options.nextFreePort = false;
     }
 

@@ -45,6 +45,12 @@ public:
     // The platform's per-user application-support directory (QStandardPaths::AppDataLocation).
     static DirectoryProvider defaultDirectoryProvider();
     static QString fileName() { return QStringLiteral("workspaces.yaml"); }
+    // What the user is told of a workspace whose key is not in the keychain, in the window and on
+    // the command line alike: only removing and adding it again brings a key back.
+    static QString missingKeyMessage()
+    {
+        return QStringLiteral("Este workspace não tem uma Varnholt Key salva. Remova-o e adicione de novo.");
+    }
 
     explicit WorkspaceStore(SecureSecretStore secretStore = SecureSecretStore(),
                             DirectoryProvider directoryProvider = defaultDirectoryProvider(),

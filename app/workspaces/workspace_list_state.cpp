@@ -100,7 +100,7 @@ QCoro::Task<> WorkspaceListState::runConnect(Workspace workspace)
         co_return;
     const QString key = stored->value_or(QString());
     if (key.isEmpty()) {
-        emit message(missingKeyMessage());
+        emit message(WorkspaceStore::missingKeyMessage());
         co_return;
     }
     emit loginDialogRequested(workspace, SecretText(key));

@@ -53,11 +53,6 @@ public:
     void classBegin() override {}
     void componentComplete() override { reload(); }
 
-    static QString missingKeyMessage()
-    {
-        return QStringLiteral("Este workspace não tem uma Varnholt Key salva. Remova-o e adicione de novo.");
-    }
-
 signals:
     void addWorkspaceRequested();
     void loginDialogRequested(vek::app::Workspace workspace, vek::app::SecretText varnholtKey);

@@ -70,9 +70,8 @@ void MockPanelState::setPort(int port)
 
 void MockPanelState::setPortText(const QString &text)
 {
-    bool ok = false;
-    const int port = text.trimmed().toInt(&ok);
-    setPort(ok && port >= 0 && port <= 65535 ? port : -1);
+    const std::optional<quint16> port = mock::portFromText(text);
+    setPort(port ? int(*port) : -1);
 }
 
 void MockPanelState::start()
@@ -89,7 +88,7 @@ QCoro::Task<bool> MockPanelState::startServing()
         co_return false;
     }
     if (m_port < 0 || m_port > 65535) {
-        setError(QStringLiteral("A porta deve ser um número de 1 a 65535 (0: qualquer porta livre)."));
+        setError(mock::portRuleText() + QLatin1Char('.'));
         co_return false;
     }
     const BusyScope busyScope(this, &MockPanelState::setBusy);

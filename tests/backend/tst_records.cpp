@@ -485,6 +485,32 @@ private slots:
         QCOMPARE(vek::shownText(text), shown);
         QCOMPARE(vek::utf8Length(text), text.toUtf8().size());
     }
+
+    // A text from outside inside a one-line message: what could break the line, drive a terminal,
+    // reverse the reading order or hide itself is written as \uXXXX; letters of any script are not.
+    void quotedText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("plain, accents and emoji") << u"Café 🌐 ação"_qs << u"\"Café 🌐 ação\""_qs;
+        QTest::newRow("line break and escape") << u"a\nb\x1b[31m"_qs << u"\"a\\u000ab\\u001b[31m\""_qs;
+        QTest::newRow("C1 and DEL") << u"a\u0085\u007f"_qs << u"\"a\\u0085\\u007f\""_qs;
+        QTest::newRow("right-to-left override") << u"txt.\u202Eexe"_qs << u"\"txt.\\u202eexe\""_qs;
+        QTest::newRow("isolates") << u"\u2066a\u2069"_qs << u"\"\\u2066a\\u2069\""_qs;
+        QTest::newRow("zero-width space and BOM") << u"a\u200Bb\uFEFF"_qs << u"\"a\\u200bb\\ufeff\""_qs;
+        QTest::newRow("Arabic and Hebrew letters stay") << u"مرحبا שלום"_qs << u"\"مرحبا שלום\""_qs;
+        QTest::newRow("cut at the limit, control past it unseen")
+            << QString(12, u'x') + u"\n"_qs << u"\"xxxxxxxxxx… (13 bytes)\""_qs;
+    }
+
+    void quotedText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(vek::quotedText(text, 10), quoted);
+        QCOMPARE(vek::quotedText(text, 10, vek::QuoteMarks::Guillemets),
+                 u"«"_qs + quoted.mid(1, quoted.size() - 2) + u"»"_qs);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRecords)

@@ -249,7 +249,7 @@ private slots:
         QTest::newRow("port not a number")
             << QStringList{u"mock"_qs,     u"--workspace"_qs, workspaceName,
                            u"--common"_qs, u"--port"_qs,      u"80a"_qs}
-            << 2 << QString() << u"A porta deve ser um número de 0 a 65535, não 80a."_qs;
+            << 2 << QString() << u"A porta deve ser um número de 0 a 65535 (0: qualquer porta livre), não 80a."_qs;
     }
 
     void arguments()
