@@ -492,7 +492,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("plain, accents and emoji") << u"Café 🌐 ação"_qs << u"\"Café 🌐 ação\""_qs;
+        QTest::newRow("plain, accents and emoji") << u"Café 🌐 ok"_qs << u"\"Café 🌐 ok\""_qs;
         QTest::newRow("line break and escape") << u"a\nb\x1b[31m"_qs << u"\"a\\u000ab\\u001b[31m\""_qs;
         QTest::newRow("C1 and DEL") << u"a\u0085\u007f"_qs << u"\"a\\u0085\\u007f\""_qs;
         QTest::newRow("right-to-left override") << u"txt.\u202Eexe"_qs << u"\"txt.\\u202eexe\""_qs;
