@@ -17,7 +17,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -133,7 +132,7 @@ int runMock(int count, const QString &script)
     mock::MockServer server;
     QEventLoop served;
     QObject::connect(&server, &mock::MockServer::scopeServed, &served, &QEventLoop::quit);
-    server.setScope(scope.contracts, scope.examples);
+    server.setScope(scope.contracts);
     served.exec();
     mock::MockServerOptions options;
     options.port = 0;
@@ -162,7 +161,7 @@ int runMock(int count, const QString &script)
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer timer;
         timer.start();
-        server.setScope(scope.contracts, scope.examples);
+        server.setScope(scope.contracts);
         held.push_back(double(timer.nsecsElapsed()) / 1e6);
         served.exec();
         untilServed.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -239,11 +238,11 @@ QList<Sample> samplesOf(const bench::MockScope &scope)
     for (qsizetype i : {qsizetype(1), count / 2 + 1, count - 1}) {
         if (i >= count)
             continue;
-        const Contract &contract = scope.contracts.at(i);
+        const Contract &contract = scope.contracts.at(i).contract;
         if (contract.kind != ContractKind::Rest || !contract.pathOrOperation)
             continue;
-        for (const ContractExample &example : scope.examples)
-            if (example.contractId == contract.id && example.statusCode == 200 && example.responseExample)
+        for (const ContractExample &example : scope.contracts.at(i).examples)
+            if (example.statusCode == 200 && example.responseExample)
                 samples.append({contract.pathOrOperation->section(QLatin1Char(' '), 1)
                                     .replace(QLatin1String("{id}"), QLatin1String("7")),
                                 QJsonDocument::fromJson(example.responseExample->toUtf8())});
@@ -298,19 +297,11 @@ void measureServed(Served &served, const QString &url, const QString &script)
     served.many = runWrk(url, script, manyClients, seconds);
 }
 
-// The scope as an export takes it: each contract with its examples.
-openapi::ScopeContracts scopeContracts(const bench::MockScope &scope)
+// The scope as an export takes it.
+ScopeContracts scopeContracts(const bench::MockScope &scope)
 {
-    openapi::ScopeContracts result{
-        .title = QStringLiteral("mock_bench"), .projectId = std::nullopt, .contracts = {}};
-    QHash<QString, qsizetype> at;
-    for (const Contract &contract : scope.contracts) {
-        at.insert(contract.id, result.contracts.size());
-        result.contracts.append({contract, {}});
-    }
-    for (const ContractExample &example : scope.examples)
-        result.contracts[at.value(example.contractId)].examples.append(example);
-    return result;
+    return ScopeContracts{
+        .title = QStringLiteral("mock_bench"), .projectId = std::nullopt, .contracts = scope.contracts};
 }
 
 // Our server and Prism, one after the other in this process, on the same scope's REST routes
@@ -343,7 +334,7 @@ int runBesidePrism(int count, const QString &script)
         options.port = 0;
         QElapsedTimer started;
         started.start();
-        server.setScope(scope.contracts, scope.examples);
+        server.setScope(scope.contracts);
         if (!server.start(options)) {
             std::printf("the mock server did not start: %s\n", qPrintable(server.errorText()));
             return 1;

@@ -9,7 +9,6 @@ MockScope makeMockScope(int count)
 {
     MockScope scope;
     scope.contracts.reserve(count);
-    scope.examples.reserve(2 * count);
     for (int i = 0; i < count; ++i) {
         const QString id = QStringLiteral("contrato-%1").arg(i);
         Contract contract{.id = id, .name = QStringLiteral("Operação %1").arg(i)};
@@ -20,14 +19,13 @@ MockScope makeMockScope(int count)
             contract.pathOrOperation =
                 QStringLiteral("GET /servico%1/recurso%2/{id}").arg(i / 50).arg(i % 50);
         }
-        scope.contracts.append(contract);
-        scope.examples.append(
-            ContractExample{.id = id + QStringLiteral("-404"),
-                            .contractId = id,
-                            .name = QStringLiteral("Inexistente"),
-                            .responseExample = QStringLiteral(R"({"erro":"não encontrado"})"),
-                            .statusCode = 404});
-        scope.examples.append(ContractExample{
+        QList<ContractExample> examples;
+        examples.append(ContractExample{.id = id + QStringLiteral("-404"),
+                                        .contractId = id,
+                                        .name = QStringLiteral("Inexistente"),
+                                        .responseExample = QStringLiteral(R"({"erro":"não encontrado"})"),
+                                        .statusCode = 404});
+        examples.append(ContractExample{
             .id = id + QStringLiteral("-200"),
             .contractId = id,
             .name = QStringLiteral("Encontrado"),
@@ -38,6 +36,7 @@ MockScope makeMockScope(int count)
                                R"([{"sku":"A-1","quantidade":2},{"sku":"B-2","quantidade":1}]})")
                     .arg(i),
             .statusCode = 200});
+        scope.contracts.append(ContractWithExamples{contract, examples});
     }
     return scope;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backend/records/contract.h"
-#include "backend/records/contract_example.h"
+#include "backend/records/contract_with_examples.h"
 
 #include <QList>
 #include <QString>
@@ -14,8 +13,7 @@ namespace vek::bench {
 // default choice looks past the first. mockWrkScript() asks for them at random.
 struct MockScope
 {
-    QList<Contract> contracts;
-    QList<ContractExample> examples;
+    QList<ContractWithExamples> contracts;
 };
 
 enum class MockTraffic

@@ -9,6 +9,30 @@
 
 namespace vek::mock {
 
+namespace {
+
+// The route table takes flat lists and finds a contract's examples by their contractId: each
+// example is filed under the contract it was given with, whatever its own contractId says. Runs
+// on the thread pool with the rest of the build, so setScope costs the calling thread a copy of
+// a list handle only.
+std::shared_ptr<const MockRouteTable> routeTableOf(const QList<ContractWithExamples> &scope,
+                                                   const QString &graphqlPath)
+{
+    QList<Contract> contracts;
+    QList<ContractExample> examples;
+    contracts.reserve(scope.size());
+    for (const ContractWithExamples &entry : scope) {
+        contracts.append(entry.contract);
+        for (ContractExample example : entry.examples) {
+            example.contractId = entry.contract.id;
+            examples.append(std::move(example));
+        }
+    }
+    return std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+}
+
+} // namespace
+
 MockServer::MockServer(QObject *parent) : QObject(parent)
 {
     m_engine = std::make_shared<MockHttpEngine>([this](MockLogEntry &&entry) {
@@ -81,10 +105,9 @@ void MockServer::stop()
     emit runningChanged();
 }
 
-void MockServer::setScope(const QList<Contract> &contracts, const QList<ContractExample> &examples)
+void MockServer::setScope(const QList<ContractWithExamples> &contracts)
 {
     m_contracts = contracts;
-    m_examples = examples;
     rebuildTable();
 }
 
@@ -103,8 +126,8 @@ void MockServer::rebuildTable()
     });
     watcher->setFuture(
         QtConcurrent::run([engine = m_engine, builds = m_builds, generation, contracts = m_contracts,
-                           examples = m_examples, graphqlPath = m_graphqlPath] {
-            auto table = std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
+                           graphqlPath = m_graphqlPath] {
+            auto table = routeTableOf(contracts, graphqlPath);
             const int routes = int(table->routeCount());
             std::lock_guard lock(builds->mutex);
             if (generation < builds->served)

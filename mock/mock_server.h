@@ -1,7 +1,6 @@
 #pragma once
 
-#include "backend/records/contract.h"
-#include "backend/records/contract_example.h"
+#include "backend/records/contract_with_examples.h"
 #include "mock/mock_log_entry.h"
 #include "mock/mock_server_options.h"
 
@@ -22,7 +21,7 @@ class MockHttpEngine;
 // thread; the serving happens on threads of its own, and neither side ever waits for the other.
 //
 //     MockServer server;
-//     server.setScope(contracts, examples);       // before or after start, as often as needed
+//     server.setScope(contracts);                 // before or after start, as often as needed
 //     if (!server.start())                        // 127.0.0.1:4010, or the next free port
 //         show(server.errorText());
 //     connect(&server, &MockServer::logged, ...); // batches of new entries, on this thread
@@ -57,9 +56,8 @@ public:
     // (tens of milliseconds for 10,000 contracts, bench/mock_bench) and swapped in atomically;
     // scopeServed() says when: from then on every request gets the new contracts, while a
     // request already being answered finishes with the old ones. When scopes follow each other
-    // quickly, only the newest is served. Examples whose contract is not among the contracts are
-    // ignored.
-    void setScope(const QList<Contract> &contracts, const QList<ContractExample> &examples);
+    // quickly, only the newest is served. Each contract answers with the examples given with it.
+    void setScope(const QList<ContractWithExamples> &contracts);
 
     bool isRunning() const;
     int port() const;    // 0 when stopped
@@ -107,8 +105,7 @@ private:
     quint64 m_generation = 0;
     QString m_host;
     QString m_graphqlPath = QStringLiteral("/graphql");
-    QList<Contract> m_contracts;
-    QList<ContractExample> m_examples;
+    QList<ContractWithExamples> m_contracts;
     QList<MockLogEntry> m_log;
     QString m_errorText;
     int m_routeCount = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/reads/scope_contracts.h"
 #include "openapi/imported_contract.h"
-#include "openapi/scope_contracts.h"
 
 #include <QList>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "openapi/import_run.h"
 
+#include "backend/client/parallel_requests.h"
 #include "core/failure.h"
-#include "openapi/parallel_requests.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "openapi/scope_contracts.h"
+#include "backend/reads/scope_contracts.h"
 
 #include <QByteArray>
 #include <QString>

@@ -186,7 +186,7 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     }
 
     if (!choice.project) {
-        scope.title = openapi::commonScopeTitle();
+        scope.title = commonScopeTitle();
         co_return scope;
     }
     QStringList projectNames;
@@ -213,11 +213,11 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     co_return scope;
 }
 
-QCoro::Task<openapi::ScopeContracts> CommandScope::fetchContracts() const
+QCoro::Task<ScopeContracts> CommandScope::fetchContracts() const
 {
     std::exception_ptr failure;
     try {
-        co_return co_await openapi::ScopeContracts::fetch(client, projectId, title);
+        co_return co_await ScopeContracts::fetch(client, projectId, title);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -2,7 +2,7 @@
 
 #include "app/commands/command_arguments.h"
 #include "backend/client/vek_client.h"
-#include "openapi/scope_contracts.h"
+#include "backend/reads/scope_contracts.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -52,7 +52,7 @@ struct CommandScope
     static QCoro::Task<CommandScope> open(Choice choice);
 
     // Every contract of the scope with their examples. Throws CommandFailure (1).
-    QCoro::Task<openapi::ScopeContracts> fetchContracts() const;
+    QCoro::Task<ScopeContracts> fetchContracts() const;
 
     // A command's body: runs once the arguments are read, on the event loop; gives the exit code
     // or throws (CommandFailure; any other failure is printed and exits with 1).

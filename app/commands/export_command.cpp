@@ -33,7 +33,7 @@ QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice ch
                              QStringLiteral("Falta --out <ARQUIVO>: o arquivo a escrever."));
 
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
-    const openapi::ScopeContracts contracts = co_await scope.fetchContracts();
+    const ScopeContracts contracts = co_await scope.fetchContracts();
     openapi::ExportSummary summary;
     QString error;
     if (!openapi::OpenapiExporter::writeFile(out, contracts, &summary, &error))

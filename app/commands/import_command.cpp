@@ -57,7 +57,7 @@ QCoro::Task<int> importDocument(CommandArguments arguments, CommandScope::Choice
     }
 
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
-    const openapi::ScopeContracts contracts = co_await scope.fetchContracts();
+    const ScopeContracts contracts = co_await scope.fetchContracts();
     const openapi::ImportPlan plan = openapi::ImportPlan::make(*read.document, contracts);
     printResults(plan.previewLines());
     if (arguments.has(QStringLiteral("dry-run"))) {

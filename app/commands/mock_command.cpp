@@ -14,6 +14,14 @@ namespace vek::app {
 
 namespace {
 
+qsizetype exampleCount(const ScopeContracts &scope)
+{
+    qsizetype count = 0;
+    for (const ContractWithExamples &entry : scope.contracts)
+        count += entry.examples.size();
+    return count;
+}
+
 CommandSyntax mockSyntax()
 {
     CommandSyntax syntax;
@@ -72,16 +80,10 @@ QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice cho
         throw CommandFailure(exit_code::failed, consoleText(server.errorText()));
 
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
-    const openapi::ScopeContracts contracts = co_await scope.fetchContracts();
-    QList<Contract> served;
-    QList<ContractExample> examples;
-    for (const openapi::ContractWithExamples &entry : contracts.contracts) {
-        served << entry.contract;
-        examples << entry.examples;
-    }
+    const ScopeContracts contracts = co_await scope.fetchContracts();
     // The address is printed once these contracts are what the server answers with.
     auto scopeServed = qCoro(&server, &mock::MockServer::scopeServed);
-    server.setScope(served, examples);
+    server.setScope(contracts.contracts);
     co_await std::move(scopeServed);
 
     QObject::connect(&server, &mock::MockServer::logged, &server,
@@ -93,8 +95,8 @@ QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice cho
     auto stopped = qCoro(&stop, &TerminationSignals::received);
     printResult(QStringLiteral("Servindo %1 (%2 contratos, %3 exemplos) em %4")
                     .arg(consoleQuoted(scope.title))
-                    .arg(served.size())
-                    .arg(examples.size())
+                    .arg(contracts.contracts.size())
+                    .arg(exampleCount(contracts))
                     .arg(server.url()));
     printMessage(QStringLiteral("Ctrl+C para parar."));
     co_await std::move(stopped);

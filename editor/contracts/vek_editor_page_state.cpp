@@ -1,8 +1,8 @@
 #include "editor/contracts/vek_editor_page_state.h"
 
+#include "backend/reads/scope_contracts.h"
 #include "core/guarded_call.h"
 #include "core/record_variants.h"
-#include "openapi/scope_contracts.h"
 
 #include <algorithm>
 #include <utility>
@@ -190,7 +190,7 @@ QString VekEditorPageState::scopeTitle() const
     if (!m_selectedProjectId)
         return {};
     if (*m_selectedProjectId == globalScope)
-        return openapi::commonScopeTitle();
+        return commonScopeTitle();
     for (const VekProject &project : m_projects) {
         if (project.id == *m_selectedProjectId)
             return project.name;

@@ -1,8 +1,8 @@
 #include "editor/mock/mock_panel_state.h"
 
+#include "backend/reads/examples_of_contracts.h"
 #include "core/guarded_call.h"
 #include "editor/contracts/vek_editor_page_state.h"
-#include "openapi/examples_of_contracts.h"
 
 #include <QSet>
 
@@ -164,7 +164,7 @@ QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 s
     const QPointer<MockPanelState> alive(this);
     // A batch that cannot be read leaves its contracts answering 501; the others go on.
     const QList<std::optional<QList<ContractExample>>> read =
-        co_await openapi::readExamplesOf(m_client, ids, openapi::UnreadBatch::LeavesItsContracts);
+        co_await readExamplesOf(m_client, ids, UnreadBatch::LeavesItsContracts);
     if (!alive || scopeSerial != m_scopeSerial)
         co_return;
     int failures = 0;
@@ -185,10 +185,11 @@ QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 s
 
 void MockPanelState::serve()
 {
-    QList<ContractExample> examples;
+    QList<ContractWithExamples> served;
+    served.reserve(m_contracts.size());
     for (const Contract &contract : std::as_const(m_contracts))
-        examples.append(m_examples.value(contract.id));
-    m_server.setScope(m_contracts, examples);
+        served.append(ContractWithExamples{contract, m_examples.value(contract.id)});
+    m_server.setScope(served);
 }
 
 } // namespace vek

@@ -1,7 +1,7 @@
 #include "editor/openapi/editor_scope.h"
 
+#include "backend/reads/scope_contracts.h"
 #include "editor/contracts/scope_entries.h"
-#include "openapi/scope_contracts.h"
 
 namespace vek {
 
@@ -13,7 +13,7 @@ std::optional<EditorScope> EditorScope::from(const QVariant &value, const QStrin
     if (text.isEmpty())
         return std::nullopt;
     if (text == commonScopeValue)
-        return EditorScope{std::nullopt, title.isEmpty() ? openapi::commonScopeTitle() : title};
+        return EditorScope{std::nullopt, title.isEmpty() ? commonScopeTitle() : title};
     return EditorScope{text, title};
 }
 

@@ -1,9 +1,9 @@
 #include "editor/openapi/openapi_export_state.h"
 
+#include "backend/reads/scope_contracts.h"
 #include "core/guarded_call.h"
 #include "editor/openapi/chosen_file.h"
 #include "openapi/openapi_exporter.h"
-#include "openapi/scope_contracts.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,7 +21,7 @@ struct Written
     QString error;
 };
 
-Written writeDocument(const QString &fileName, const openapi::ScopeContracts &scope)
+Written writeDocument(const QString &fileName, const ScopeContracts &scope)
 {
     Written written;
     written.ok = openapi::OpenapiExporter::writeFile(fileName, scope, &written.summary, &written.error);
@@ -60,8 +60,8 @@ QCoro::Task<bool> OpenapiExportState::exportToFile(QString fileName)
     const BusyScope busyScope(this, &OpenapiExportState::setBusy);
     setError(std::nullopt);
     const QPointer<OpenapiExportState> alive(this);
-    const std::optional<openapi::ScopeContracts> contracts = co_await guardedCall(
-        this, openapi::ScopeContracts::fetch(client(), scope->projectId, scope->title), &OpenapiExportState::fail);
+    const std::optional<ScopeContracts> contracts = co_await guardedCall(
+        this, ScopeContracts::fetch(client(), scope->projectId, scope->title), &OpenapiExportState::fail);
     if (!contracts)
         co_return false;
     // Serialising ten thousand contracts takes long enough to freeze the window.

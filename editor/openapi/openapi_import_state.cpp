@@ -1,9 +1,9 @@
 #include "editor/openapi/openapi_import_state.h"
 
+#include "backend/reads/scope_contracts.h"
 #include "core/guarded_call.h"
 #include "editor/openapi/chosen_file.h"
 #include "openapi/openapi_document_reader.h"
-#include "openapi/scope_contracts.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -21,7 +21,7 @@ struct Prepared
 };
 
 // Reading and comparing both take seconds for the largest documents: never on the UI thread.
-Prepared prepare(const openapi::OpenapiDocumentReader::Result &read, const openapi::ScopeContracts &scope)
+Prepared prepare(const openapi::OpenapiDocumentReader::Result &read, const ScopeContracts &scope)
 {
     if (!read.document)
         return Prepared{std::nullopt, read.failure};
@@ -80,8 +80,8 @@ QCoro::Task<> OpenapiImportState::readFile(QString fileName)
     // The document is read while the scope's contracts are fetched.
     QFuture<openapi::OpenapiDocumentReader::Result> reading =
         QtConcurrent::run(&openapi::OpenapiDocumentReader::readFile, fileName);
-    std::optional<openapi::ScopeContracts> contracts = co_await guardedCall(
-        this, openapi::ScopeContracts::fetch(client(), scope->projectId, scope->title),
+    std::optional<ScopeContracts> contracts = co_await guardedCall(
+        this, ScopeContracts::fetch(client(), scope->projectId, scope->title),
         [](OpenapiImportState &state, const QString &text) {
             state.setStage(Stage::Preview);
             state.fail(text);

@@ -89,6 +89,21 @@ QList<ContractExample> fixtureExamples()
     };
 }
 
+// The contracts with the examples whose contractId names them; an example of a contract not among
+// them is left out.
+QList<ContractWithExamples> scopeOf(const QList<Contract> &contracts, const QList<ContractExample> &examples)
+{
+    QList<ContractWithExamples> scope;
+    for (const Contract &contract : contracts) {
+        ContractWithExamples entry{contract, {}};
+        for (const ContractExample &example : examples)
+            if (example.contractId == contract.id)
+                entry.examples.append(example);
+        scope.append(entry);
+    }
+    return scope;
+}
+
 QByteArray graphqlBody(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
@@ -112,7 +127,7 @@ private:
     bool serve(const QList<Contract> &contracts, const QList<ContractExample> &examples)
     {
         QSignalSpy served(m_server.get(), &MockServer::scopeServed);
-        m_server->setScope(contracts, examples);
+        m_server->setScope(scopeOf(contracts, examples));
         return served.wait(10000);
     }
 
@@ -330,6 +345,18 @@ private slots:
         QCOMPARE(elsewhere->status, 200);
     }
 
+    void anExampleAnswersForTheContractItCameWith()
+    {
+        QSignalSpy served(m_server.get(), &MockServer::scopeServed);
+        m_server->setScope({{rest("c1", "Buscar pedido", "GET /pedidos/{id}"),
+                             {example("outro", "Encontrado", 200, "pedido de c1")}}});
+        QVERIFY(served.wait(10000));
+        std::optional<Reply> reply = ask(HttpExchange::request("GET", "/pedidos/1"));
+        QVERIFY(reply);
+        QCOMPARE(reply->status, 200);
+        QCOMPARE(reply->body, QByteArray("pedido de c1"));
+    }
+
     void replacedScopeIsServedWithoutRestart()
     {
         HttpExchange exchange; // kept open across the replacements
@@ -358,7 +385,7 @@ private slots:
         // Scopes one after another, faster than they are built: the newest is served.
         for (const char *name : {"Primeiro", "Segundo"}) {
             examples[1].responseExample = QString::fromUtf8(name);
-            m_server->setScope(fixtureContracts(), examples);
+            m_server->setScope(scopeOf(fixtureContracts(), examples));
         }
         examples[1].responseExample = QStringLiteral("Terceiro");
         QVERIFY(serve(fixtureContracts(), examples));

@@ -31,10 +31,10 @@ QString contentOf(const Contract &c, const QList<ContractExample> &examples)
     return QString::fromStdString(content.dump());
 }
 
-QStringList contentsOf(const QList<openapi::ContractWithExamples> &contracts)
+QStringList contentsOf(const QList<ContractWithExamples> &contracts)
 {
     QStringList all;
-    for (const openapi::ContractWithExamples &c : contracts)
+    for (const ContractWithExamples &c : contracts)
         all << contentOf(c.contract, c.examples);
     std::sort(all.begin(), all.end());
     return all;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "backend/records/contract_with_examples.h"
 #include "openapi/imported_contract.h"
-#include "openapi/scope_contracts.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +11,7 @@
 // the ContractInput and ContractExampleInput carry, none of the ids or the project.
 QString contentOf(const vek::Contract &contract, const QList<vek::ContractExample> &examples);
 // The contents of a list, sorted, so lists in any order compare equal when they hold the same.
-QStringList contentsOf(const QList<vek::openapi::ContractWithExamples> &contracts);
+QStringList contentsOf(const QList<vek::ContractWithExamples> &contracts);
 QStringList contentsOf(const QList<vek::openapi::ImportedContract> &contracts);
 
 // An exported document with the ids and the `info` block blanked out, YAML or JSON.

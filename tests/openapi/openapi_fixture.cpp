@@ -4,7 +4,6 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 using namespace vek;
-using vek::openapi::ContractWithExamples;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "openapi/scope_contracts.h"
+#include "backend/records/contract_with_examples.h"
 
 #include <QList>
 
@@ -9,4 +9,4 @@
 // prose; GraphQL contracts; REST paths that do not read as a method and path; two contracts of one
 // method and path; examples with and without status, out-of-range status, bodies that are JSON
 // with odd spacing, JSON strings, plain and multi-line text, repeated names. No ids.
-QList<vek::openapi::ContractWithExamples> openapiFixture();
+QList<vek::ContractWithExamples> openapiFixture();

@@ -5,10 +5,10 @@
 #include "app/shell/app_settings.h"
 #include "app/storage/workspace_store.h"
 #include "backend/client/vek_client.h"
+#include "backend/reads/scope_contracts.h"
 #include "common/await.h"
 #include "common/dev_backend.h"
 #include "openapi/openapi_document_reader.h"
-#include "openapi/scope_contracts.h"
 #include "tests/app/store_test_support.h"
 
 #include <QDir>
@@ -49,10 +49,10 @@ struct Run
     QString error;
 };
 
-QStringList sortedNames(const openapi::ScopeContracts &scope)
+QStringList sortedNames(const ScopeContracts &scope)
 {
     QStringList names;
-    for (const openapi::ContractWithExamples &entry : scope.contracts)
+    for (const ContractWithExamples &entry : scope.contracts)
         names << entry.contract.name;
     names.sort();
     return names;
@@ -146,9 +146,9 @@ class CommandsTest : public QObject
         return std::nullopt;
     }
 
-    openapi::ScopeContracts contractsOf(const std::optional<QString> &project) const
+    ScopeContracts contractsOf(const std::optional<QString> &project) const
     {
-        return await(openapi::ScopeContracts::fetch(client, project, QString()));
+        return await(ScopeContracts::fetch(client, project, QString()));
     }
 
     QString exportLojaOnline()
@@ -289,7 +289,7 @@ private slots:
         const Run done = run(arguments);
         QVERIFY2(done.exitCode == 0, qPrintable(done.error));
 
-        const openapi::ScopeContracts expected =
+        const ScopeContracts expected =
             contractsOf(project.isEmpty() ? std::nullopt : projectId(project));
         QVERIFY(!expected.contracts.isEmpty());
         QVERIFY2(done.output.startsWith(u"%1 contratos exportados: "_qs.arg(expected.contracts.size())),
@@ -307,7 +307,7 @@ private slots:
         names.sort();
         QCOMPARE(names, sortedNames(expected));
         int expectedExamples = 0;
-        for (const openapi::ContractWithExamples &entry : expected.contracts)
+        for (const ContractWithExamples &entry : expected.contracts)
             expectedExamples += entry.examples.size();
         QCOMPARE(examples, expectedExamples);
     }
@@ -345,7 +345,7 @@ private slots:
     void importCreatesTheContracts()
     {
         const QString file = exportLojaOnline();
-        const openapi::ScopeContracts source = contractsOf(projectId(u"Loja Online"_qs));
+        const ScopeContracts source = contractsOf(projectId(u"Loja Online"_qs));
         const Run done = run(QStringList{u"import"_qs} + scope(importProject) + QStringList{file});
         QVERIFY2(done.exitCode == 0, qPrintable(done.error));
         QVERIFY2(done.output.contains(u"Importação concluída: %1 contratos criados, 0 atualizados"_qs.arg(
@@ -355,9 +355,9 @@ private slots:
             done.error.contains(u"Importando: %1 de %1 contratos (100%)."_qs.arg(source.contracts.size())),
             qPrintable(done.error));
 
-        const openapi::ScopeContracts imported = contractsOf(projectId(importProject));
+        const ScopeContracts imported = contractsOf(projectId(importProject));
         QCOMPARE(sortedNames(imported), sortedNames(source));
-        for (const openapi::ContractWithExamples &entry : imported.contracts) {
+        for (const ContractWithExamples &entry : imported.contracts) {
             const auto same =
                 std::find_if(source.contracts.cbegin(), source.contracts.cend(),
                              [&](const auto &s) { return s.contract.name == entry.contract.name; });

@@ -1,11 +1,11 @@
-#include "openapi/examples_of_contracts.h"
+#include "backend/reads/examples_of_contracts.h"
 
-#include "openapi/parallel_requests.h"
+#include "backend/client/parallel_requests.h"
 
 #include <functional>
 #include <memory>
 
-namespace vek::openapi {
+namespace vek {
 
 namespace {
 
@@ -46,4 +46,4 @@ QCoro::Task<ReadExamples> readExamplesOf(VekClient client, QList<QString> ids, U
     co_return std::move(*read);
 }
 
-} // namespace vek::openapi
+} // namespace vek

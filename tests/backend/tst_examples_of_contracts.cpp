@@ -2,15 +2,15 @@
 #include "common/scripted_server.h"
 
 #include "backend/client/vek_client.h"
+#include "backend/reads/examples_of_contracts.h"
 #include "core/failure.h"
-#include "openapi/examples_of_contracts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
-using vek::openapi::UnreadBatch;
+using vek::UnreadBatch;
 
 namespace {
 
@@ -68,7 +68,7 @@ private slots:
         const vek::VekClient client(server.baseUrl(), QStringLiteral("chave"));
 
         const QList<QString> ids = contractIds(250);
-        const auto read = vektest::await(vek::openapi::readExamplesOf(client, ids, UnreadBatch::FailsTheRead));
+        const auto read = vektest::await(vek::readExamplesOf(client, ids, UnreadBatch::FailsTheRead));
 
         QCOMPARE(read.size(), ids.size());
         for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -79,7 +79,7 @@ private slots:
         QCOMPARE(*batchSizes, (QList<int>{50, 100, 100}));
 
         // Nothing to read asks nothing.
-        QVERIFY(vektest::await(vek::openapi::readExamplesOf(client, {}, UnreadBatch::FailsTheRead)).isEmpty());
+        QVERIFY(vektest::await(vek::readExamplesOf(client, {}, UnreadBatch::FailsTheRead)).isEmpty());
         QCOMPARE(batchSizes->size(), 3);
     }
 
@@ -103,10 +103,10 @@ private slots:
         const QList<QString> ids = contractIds(250);
 
         if (unread == UnreadBatch::FailsTheRead) {
-            QVERIFY_THROWS_EXCEPTION(vek::Failure, vektest::await(vek::openapi::readExamplesOf(client, ids, unread)));
+            QVERIFY_THROWS_EXCEPTION(vek::Failure, vektest::await(vek::readExamplesOf(client, ids, unread)));
             return;
         }
-        const auto read = vektest::await(vek::openapi::readExamplesOf(client, ids, unread));
+        const auto read = vektest::await(vek::readExamplesOf(client, ids, unread));
         QCOMPARE(read.size(), ids.size());
         for (qsizetype i = 0; i < ids.size(); ++i) {
             const bool inFailedBatch = i >= 100 && i < 200;

@@ -1,8 +1,8 @@
-#include "openapi/scope_contracts.h"
+#include "backend/reads/scope_contracts.h"
 
-#include "openapi/examples_of_contracts.h"
+#include "backend/reads/examples_of_contracts.h"
 
-namespace vek::openapi {
+namespace vek {
 
 QString commonScopeTitle()
 {
@@ -28,4 +28,4 @@ QCoro::Task<ScopeContracts> ScopeContracts::fetch(VekClient client, std::optiona
     co_return scope;
 }
 
-} // namespace vek::openapi
+} // namespace vek

@@ -1,8 +1,8 @@
-#include "openapi/parallel_requests.h"
+#include "backend/client/parallel_requests.h"
 
 #include <vector>
 
-namespace vek::openapi {
+namespace vek {
 
 namespace {
 
@@ -49,4 +49,4 @@ QCoro::Task<> runParallel(qsizetype count, int width, std::function<QCoro::Task<
         std::rethrow_exception(queue->failure);
 }
 
-} // namespace vek::openapi
+} // namespace vek

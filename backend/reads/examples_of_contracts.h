@@ -10,7 +10,7 @@
 
 #include <optional>
 
-namespace vek::openapi {
+namespace vek {
 
 // What a batch whose examples could not be read does to the whole read.
 enum class UnreadBatch {
@@ -25,6 +25,6 @@ enum class UnreadBatch {
 // The examples of the contracts with these ids, in the same order: a hundred contracts a request
 // (VekClient::getExamplesOf) and at most four requests open at once.
 QCoro::Task<QList<std::optional<QList<ContractExample>>>> readExamplesOf(VekClient client, QList<QString> ids,
-                                                                        UnreadBatch unread);
+                                                                         UnreadBatch unread);
 
-} // namespace vek::openapi
+} // namespace vek

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "backend/client/vek_client.h"
-#include "backend/records/contract.h"
-#include "backend/records/contract_example.h"
+#include "backend/records/contract_with_examples.h"
 
 #include <QList>
 #include <QString>
@@ -11,22 +10,13 @@
 
 #include <optional>
 
-namespace vek::openapi {
+namespace vek {
 
-// A contract with its examples, in the backend's order.
-struct ContractWithExamples
-{
-    Contract contract;
-    QList<ContractExample> examples;
-
-    bool operator==(const ContractWithExamples &) const = default;
-};
-
-// Every contract of one scope, active or not, with their examples: what an export writes and
-// what an import compares the document with.
+// Every contract of one scope, active or not, with their examples: what an export writes, what
+// an import compares the document with and what the mock command serves.
 struct ScopeContracts
 {
-    QString title;                    // the project's name, or the common contracts' label
+    QString title;                    // the project's name, or commonScopeTitle()
     std::optional<QString> projectId; // none: the contracts common to all projects
     QList<ContractWithExamples> contracts;
 
@@ -36,7 +26,8 @@ struct ScopeContracts
                                              QString title);
 };
 
-// What the window calls the common scope when it names it.
+// What the window and the commands call the common scope when they name it: beside the title it
+// fills, so that every scope read names the common one alike.
 QString commonScopeTitle();
 
-} // namespace vek::openapi
+} // namespace vek

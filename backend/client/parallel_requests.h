@@ -8,9 +8,9 @@
 #include <functional>
 #include <memory>
 
-namespace vek::openapi {
+namespace vek {
 
-// Requests an import or an export keeps open at once towards the backend.
+// Requests a read of a scope, an import or an export keeps open at once towards the backend.
 inline constexpr int maxRequestsInFlight = 4;
 
 // Runs job(0) ... job(count - 1) with at most `width` of them unfinished at a time, in index
@@ -21,4 +21,4 @@ inline constexpr int maxRequestsInFlight = 4;
 QCoro::Task<> runParallel(qsizetype count, int width, std::function<QCoro::Task<>(qsizetype)> job,
                           std::function<bool()> stop = {});
 
-} // namespace vek::openapi
+} // namespace vek
