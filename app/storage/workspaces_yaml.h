@@ -13,9 +13,8 @@ namespace vek::app::workspaces_yaml {
 // A file larger than this is unreadable (its bytes are not even read).
 inline constexpr qint64 maxFileSize = 1024 * 1024;
 // The YAML reader's limits for this file. Nodes visited while walking the document with every
-// alias followed. A file within maxFileSize
-// holds at most about one node per byte without aliases, so only alias expansion (an "alias bomb")
-// or an alias cycle reaches this.
+// alias followed: a file within maxFileSize holds at most about one node per byte without
+// aliases, so only alias expansion (an "alias bomb") or an alias cycle reaches this.
 inline constexpr qint64 nodeBudget = 2'000'000;
 // Bytes of scalar text in the walked tree (aliases followed). Without aliases a file holds at most
 // maxFileSize of them; an alias to a long scalar copies it once per alias when the entries are
@@ -27,9 +26,10 @@ inline constexpr int maxDepth = 256;
 struct ReadResult
 {
     WorkspaceLoadResult content;
-    // False when the bytes are not UTF-8, not YAML, too big, over the node budget or of the wrong
-    // shape (no mapping "varnholt_vek" at the root, or a "workspaces" that is neither a list nor
-    // null): then content is empty, and a save should set the file aside before replacing it.
+    // False when the bytes are not printable UTF-8, not YAML (a mapping key that is no text or
+    // comes twice included), too big, over the limits or of the wrong shape (no mapping
+    // "varnholt_vek" at the root, or a "workspaces" that is neither a list nor null): then
+    // content is empty, and a save should set the file aside before replacing it.
     bool readable = true;
 };
 

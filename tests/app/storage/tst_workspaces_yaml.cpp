@@ -142,6 +142,15 @@ private slots:
         QVERIFY(workspaces_yaml::fromYamlText("varnholt_vek: {}\n").readable);
     }
 
+    // A key that is no text (a list, a mapping, null) makes the file unreadable, as a repeated key
+    // does: such a file is set aside by the next save rather than read in part.
+    void keysThatAreNoTextMakeTheFileUnreadable()
+    {
+        QVERIFY(!workspaces_yaml::fromYamlText("varnholt_vek:\n  workspaces: [{id: a, ? [x] : y}]\n").readable);
+        QVERIFY(!workspaces_yaml::fromYamlText("varnholt_vek:\n  ~: x\n  workspaces: [{id: a}]\n").readable);
+        QVERIFY(workspaces_yaml::fromYamlText("varnholt_vek:\n  5: x\n  workspaces: [{id: a}]\n").readable);
+    }
+
     void workspaceIsAReadOnlyQmlValueType()
     {
         const Workspace halvo{u"i"_qs, u"Loja"_qs, u"u"_qs, WorkspaceSource::Halvo, u"p"_qs, u"Projeto"_qs};
