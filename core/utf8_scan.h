@@ -4,18 +4,21 @@
 
 namespace vek {
 
-// Whether bytes are well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF) in
-// which accept(codePoint) holds for every character. The readers of YAML and JSON files use it to
-// refuse, before parsing, text their parsers mishandle.
-template <typename Accept> bool isUtf8Where(QByteArrayView bytes, Accept accept)
+// Where bytes stop being well-formed UTF-8 (no overlong form, no surrogate, nothing past U+10FFFF)
+// in which accept(codePoint) holds for every character: the offset of the first character that
+// breaks either rule, or -1 when none does. The readers of YAML and JSON files use it to refuse,
+// before parsing, text their parsers mishandle.
+template <typename Accept> qsizetype firstNonUtf8Where(QByteArrayView bytes, Accept accept)
 {
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const begin = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *p = begin;
     const auto *const end = p + bytes.size();
+    const auto at = [&] { return qsizetype(p - begin); };
     while (p < end) {
         const unsigned lead = *p;
         if (lead < 0x80) {
             if (!accept(char32_t(lead)))
-                return false;
+                return at();
             ++p;
             continue;
         }
@@ -29,20 +32,26 @@ template <typename Accept> bool isUtf8Where(QByteArrayView bytes, Accept accept)
         } else if ((lead & 0xF8) == 0xF0) {
             continuation = 3, cp = lead & 0x07, smallest = 0x10000;
         } else {
-            return false;
+            return at();
         }
         if (end - p <= continuation)
-            return false;
+            return at();
         for (int i = 1; i <= continuation; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
+                return at();
             cp = (cp << 6) | (p[i] & 0x3F);
         }
         if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF) || !accept(cp))
-            return false;
+            return at();
         p += continuation + 1;
     }
-    return true;
+    return -1;
+}
+
+// Whether bytes are well-formed UTF-8 in which accept(codePoint) holds for every character.
+template <typename Accept> bool isUtf8Where(QByteArrayView bytes, Accept accept)
+{
+    return firstNonUtf8Where(bytes, accept) < 0;
 }
 
 } // namespace vek

@@ -2,10 +2,10 @@
 
 #include "core/shown_text.h"
 #include "core/utf8_scan.h"
+#include "core/yaml/yaml_tree_reader.h"
 
 #include "openapi/document_terms.h"
 #include "openapi/openapi_exporter.h"
-#include "openapi/yaml_tree_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -672,10 +672,10 @@ OpenapiDocumentReader::Result OpenapiDocumentReader::read(QByteArrayView bytes)
     }
     if (!root) {
         // Not JSON: YAML, of which JSON is a subset (a flow mapping may look like broken JSON).
-        QString failure;
-        root = YamlTreeReader::read(bytes, &failure, YamlTreeReader::Limits{20'000'000, 0, maxDepth});
+        YamlFailure failure;
+        root = YamlTreeReader::read(bytes, &failure, YamlLimits{20'000'000, 0, maxDepth});
         if (!root)
-            return failed(failure);
+            return failed(failure.text);
     }
 
     if (!root->is_object())

@@ -1,8 +1,9 @@
 #include "openapi/openapi_exporter.h"
 
+#include "core/yaml/yaml_writer.h"
+
 #include "openapi/document_terms.h"
 #include "openapi/shape_schema.h"
-#include "openapi/yaml_writer.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

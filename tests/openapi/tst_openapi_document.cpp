@@ -8,7 +8,8 @@
 #include "openapi/openapi_document_reader.h"
 #include "openapi/openapi_exporter.h"
 #include "openapi/shape_schema.h"
-#include "openapi/yaml_tree_reader.h"
+
+#include "core/yaml/yaml_tree_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,10 +44,10 @@ ScopeContracts fixtureScope()
 
 Json parsedYaml(const QByteArray &bytes)
 {
-    QString failure;
+    YamlFailure failure;
     const std::optional<Json> value = YamlTreeReader::read(bytes, &failure);
     if (!value)
-        qWarning("%s", qPrintable(failure));
+        qWarning("%s", qPrintable(failure.text));
     return value.value_or(Json());
 }
 
@@ -334,103 +335,6 @@ private slots:
         } else {
             QVERIFY2(result.document, qPrintable(result.failure));
             QVERIFY2(skippedText(result).contains(skipped), qPrintable(skippedText(result)));
-        }
-    }
-
-    // What YAML text reads as, aliases expanded under the budget; limits of 0 are the defaults.
-    void yamlValues_data()
-    {
-        QTest::addColumn<QByteArray>("yaml");
-        QTest::addColumn<qint64>("nodes");
-        QTest::addColumn<qint64>("text");
-        QTest::addColumn<int>("depth");
-        QTest::addColumn<QString>("value");   // compact JSON; empty: it fails
-        QTest::addColumn<QString>("failure"); // part of the failure
-
-        const auto row = [](const char *name, const QByteArray &yaml, const char *value, qint64 nodes = 0,
-                            qint64 text = 0, int depth = 0) {
-            QTest::newRow(name) << yaml << nodes << text << depth << QString::fromUtf8(value) << QString();
-        };
-        const auto refused = [](const char *name, const QByteArray &yaml, const QString &failure,
-                                qint64 nodes = 0, qint64 text = 0, int depth = 0) {
-            QTest::newRow(name) << yaml << nodes << text << depth << QString() << failure;
-        };
-        row("core schema",
-            "a: ~\nb: Null\nc: TRUE\nd: False\ne: -0\nf: 1.5e3\ng: 0x10\nh: 'true'\ni: \"1\"\nj: !!str 7\n"
-            "k: |\n  t\nl: 9223372036854775808\nm: 12345678901234567890123\nn: !!int 7\no: ''\np:\n",
-            R"({"a":null,"b":null,"c":true,"d":false,"e":0,"f":1500.0,"g":"0x10","h":"true","i":"1","j":"7",)"
-            R"("k":"t\n","l":9223372036854775808,"m":1.2345678901234568e+22,"n":7,"o":"","p":null})");
-        row("no merge keys", "<<: {a: 1}\nb: 2\n", R"({"<<":{"a":1},"b":2})");
-        row("aliases", "a: &x [1, {k: &y v}]\nb: *x\nc: *y\nd: [*x, *x]\n",
-            R"({"a":[1,{"k":"v"}],"b":[1,{"k":"v"}],"c":"v","d":[[1,{"k":"v"}],[1,{"k":"v"}]]})");
-        row("alias as a key", "a: &k name\n*k : 2\n", R"({"a":"name","name":2})");
-        refused("alias repeating a key", "a: &k a\n*k : 2\n", u"repete a chave \"a\""_qs);
-        row("anchor named again", "a: &x 1\nb: *x\nc: &x 2\nd: *x\n", R"({"a":1,"b":1,"c":2,"d":2})");
-        row("anchor named again inside", "a: &x {k: &x v}\nb: *x\n", R"({"a":{"k":"v"},"b":"v"})");
-        refused("alias before its anchor", "a: *x\nb: &x 1\n", u"alias YAML sem âncora"_qs);
-        refused("alias inside its anchor", "a: &x [1, {k: *x}]\n", u"aninha mais de 200 níveis"_qs);
-        refused("alias inside its anchor, long text", "a: &x ['" + QByteArray(3000, 't') + "', *x]\n",
-                u"além do limite de texto"_qs);
-        refused("key that is a list", "? [a]\n: v\n", u"chave que não é texto"_qs);
-        QByteArray many;
-        for (int i = 0; i < 20; ++i)
-            many += "k" + QByteArray::number(i) + ": " + QByteArray::number(i) + "\n";
-        refused("repeated key in a long mapping", many + "k17: x\n", u"repete a chave \"k17\""_qs);
-        refused("number and text key in a long mapping", many + "'200': a\n200: b\n",
-                u"repete a chave \"200\""_qs);
-
-        // a: (2 nodes, 1 byte) [1, 2] (3 nodes, 2 bytes); b: (1 node, 1 byte) and the copy again
-        const QByteArray copied = "a: &x [1, 2]\nb: *x\n";
-        const char *copiedValue = R"({"a":[1,2],"b":[1,2]})";
-        row("copy within the node budget", copied, copiedValue, 9);
-        refused("copy past the node budget", copied, u"além do limite de nós"_qs, 8);
-        row("copy within the text budget", copied, copiedValue, 0, 6);
-        refused("copy past the text budget", copied, u"além do limite de texto"_qs, 0, 5);
-        const QByteArray deeper = "a: &a [[1]]\nb: [*a]\n";
-        row("copy within the depth", deeper, R"({"a":[[1]],"b":[[[1]]]})", 0, 0, 4);
-        refused("copy past the depth", deeper, u"aninha mais de 3 níveis"_qs, 0, 0, 3);
-
-        // libfyaml's document loader took 63 nested collections and refused 64.
-        row("63 levels", QByteArray(63, '[') + QByteArray(63, ']'),
-            (std::string(63, '[') + std::string(63, ']')).c_str());
-        refused("64 levels", QByteArray(64, '[') + QByteArray(64, ']'), u"não é YAML nem JSON"_qs);
-
-        refused("empty", "", u"não é YAML nem JSON"_qs);
-        refused("comment alone", "# nada\n", u"não é YAML nem JSON"_qs);
-        row("empty document", "---\n", "null");
-        row("document end", "a: 1\n...\n", R"({"a":1})");
-        refused("second document", "a: 1\n--- b\n", u"mais de um documento"_qs);
-        // Whether the text is YAML is said before what its value would cost.
-        const QByteArray bomb = "a: &a [x, x]\nb: &b [*a, *a]\nc: [*b, *b, *b]\n";
-        refused("expansion past the budget", bomb, u"além do limite de nós"_qs, 12);
-        refused("expansion past the budget, then broken text", bomb + "z: [\n", u"não é YAML nem JSON"_qs,
-                12);
-        refused("expansion past the budget, then a document", bomb + "---\nz: 1\n",
-                u"mais de um documento"_qs, 12);
-    }
-
-    void yamlValues()
-    {
-        QFETCH(QByteArray, yaml);
-        QFETCH(qint64, nodes);
-        QFETCH(qint64, text);
-        QFETCH(int, depth);
-        QFETCH(QString, value);
-        QFETCH(QString, failure);
-        YamlTreeReader::Limits limits;
-        if (nodes)
-            limits.nodes = nodes;
-        limits.textBytes = text;
-        if (depth)
-            limits.depth = depth;
-        QString why;
-        const std::optional<Json> read = YamlTreeReader::read(yaml, &why, limits);
-        if (value.isEmpty()) {
-            QVERIFY2(!read, read ? read->dump().c_str() : "");
-            QVERIFY2(why.contains(failure), qPrintable(why));
-        } else {
-            QVERIFY2(read, qPrintable(why));
-            QCOMPARE(QString::fromStdString(read->dump()), value);
         }
     }
 

@@ -4,6 +4,7 @@
 #include "app/storage/workspace_limits.h"
 #include "app/storage/workspace_store.h"
 #include "app/storage/workspaces_yaml.h"
+#include "core/yaml/yaml_printable.h"
 #include "tests/app/store_test_support.h"
 
 #include <QDir>
@@ -219,7 +220,7 @@ private slots:
 
         const QByteArray written = readBytes(fileIn(directory));
         QCOMPARE(written.count('\n'), 4 + 6 + 4); // every value stays on its own line
-        QVERIFY(workspaces_yaml::isYamlPrintableUtf8(written));
+        QVERIFY(vek::isYamlPrintableUtf8(written));
         const WorkspaceLoadResult loaded = await(store.loadAll());
         QCOMPARE(describe(loaded.workspaces), describe(workspaces));
         QCOMPARE(loaded.activeWorkspaceId, std::optional<QString>(value));

@@ -1,5 +1,6 @@
 // The workspaces file's reader and writer without the store: reading rules, hand-edited forms,
-// escaping, and the Workspace value type as QML sees it.
+// and the Workspace value type as QML sees it (the written form is the store test's, the escapes
+// and the YAML rules core's).
 #include "app/storage/workspace.h"
 #include "app/storage/workspaces_yaml.h"
 #include "tests/app/store_test_support.h"
@@ -141,63 +142,13 @@ private slots:
         QVERIFY(workspaces_yaml::fromYamlText("varnholt_vek: {}\n").readable);
     }
 
-    void scalarsAreQuotedAndEscaped_data()
+    // A key that is no text (a list, a mapping, null) makes the file unreadable, as a repeated key
+    // does: such a file is set aside by the next save rather than read in part.
+    void keysThatAreNoTextMakeTheFileUnreadable()
     {
-        QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("written");
-        QTest::newRow("plain text") << u"Loja"_qs << u"\"Loja\""_qs;
-        QTest::newRow("empty") << QString() << u"\"\""_qs;
-        QTest::newRow("quote and backslash (escaped by the writer)")
-            << u"Equipe \"Alfa\" \\ QA"_qs << u"\"Equipe \\\"Alfa\\\" \\\\ QA\""_qs;
-        QTest::newRow("backslash before quote") << u"\\\""_qs << u"\"\\\\\\\"\""_qs;
-        QTest::newRow("line feed, carriage return, tab") << u"a\nb\r\nc\td"_qs << u"\"a\\nb\\r\\nc\\td\""_qs;
-        QTest::newRow("other C0, DEL, C1")
-            << QString(QChar(0)) + QChar(1) + QChar(0x1B) + QChar(0x7F) + QChar(0x85) + QChar(0x9F)
-            << u"\"\\x00\\x01\\x1B\\x7F\\x85\\x9F\""_qs;
-        QTest::newRow("LS, PS, BOM, U+FFFE, U+FFFF")
-            << QString(QChar(0x2028)) + QChar(0x2029) + QChar(0xFEFF) + QChar(0xFFFE) + QChar(0xFFFF)
-            << u"\"\\u2028\\u2029\\uFEFF\\uFFFE\\uFFFF\""_qs;
-        QTest::newRow("non-ASCII and emoji unchanged")
-            << u"ção Ü 日本 🌐 \u00A0"_qs << u"\"ção Ü 日本 🌐 \u00A0\""_qs;
-        QTest::newRow("YAML syntax inside stays text")
-            << u"- a: 'b' #c &d *e !f {[]} ---"_qs << u"\"- a: 'b' #c &d *e !f {[]} ---\""_qs;
-    }
-
-    void scalarsAreQuotedAndEscaped()
-    {
-        QFETCH(QString, value);
-        QFETCH(QString, written);
-        QCOMPARE(workspaces_yaml::yamlScalar(value), written);
-        QCOMPARE(workspaces_yaml::yamlScalar(std::nullopt), u"null"_qs);
-    }
-
-    void printableUtf8Check_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("ASCII with tab, LF, CR") << QByteArray("a\tb\r\nc") << true;
-        QTest::newRow("2, 3 and 4 byte forms")
-            << QByteArray("\xC3\xA7 \xE2\x82\xAC \xF0\x9F\x8C\x90") << true;
-        QTest::newRow("NEL and BOM") << QByteArray("\xC2\x85\xEF\xBB\xBF") << true;
-        QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
-        QTest::newRow("C0 control") << QByteArray("a\x01") << false;
-        QTest::newRow("DEL") << QByteArray("a\x7F") << false;
-        QTest::newRow("C1 control") << QByteArray("\xC2\x9F") << false;
-        QTest::newRow("lone continuation byte") << QByteArray("a\x80") << false;
-        QTest::newRow("Latin-1 byte") << QByteArray("ol\xE1") << false;
-        QTest::newRow("truncated at the end") << QByteArray("a\xE2\x82") << false;
-        QTest::newRow("overlong") << QByteArray("\xC0\xAF") << false;
-        QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << false;
-        QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
-        QTest::newRow("U+FFFF") << QByteArray("\xEF\xBF\xBF") << false;
-        QTest::newRow("UTF-16") << QByteArray("\xFF\xFEv\0", 4) << false;
-    }
-
-    void printableUtf8Check()
-    {
-        QFETCH(QByteArray, bytes);
-        QFETCH(bool, accepted);
-        QCOMPARE(workspaces_yaml::isYamlPrintableUtf8(bytes), accepted);
+        QVERIFY(!workspaces_yaml::fromYamlText("varnholt_vek:\n  workspaces: [{id: a, ? [x] : y}]\n").readable);
+        QVERIFY(!workspaces_yaml::fromYamlText("varnholt_vek:\n  ~: x\n  workspaces: [{id: a}]\n").readable);
+        QVERIFY(workspaces_yaml::fromYamlText("varnholt_vek:\n  5: x\n  workspaces: [{id: a}]\n").readable);
     }
 
     void workspaceIsAReadOnlyQmlValueType()

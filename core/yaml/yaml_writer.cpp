@@ -1,9 +1,11 @@
-#include "openapi/yaml_writer.h"
+#include "core/yaml/yaml_writer.h"
+
+#include "core/yaml/yaml_quoted_scalar.h"
 
 #include <cctype>
 #include <string>
 
-namespace vek::openapi {
+namespace vek {
 
 using Json = nlohmann::ordered_json;
 
@@ -40,53 +42,6 @@ bool canBePlain(const std::string &text)
     return true;
 }
 
-void appendEscape(std::string &out, char32_t c)
-{
-    static constexpr char digits[] = "0123456789ABCDEF";
-    const int width = c <= 0xFF ? 2 : c <= 0xFFFF ? 4 : 8;
-    out += width == 2 ? "\\x" : width == 4 ? "\\u" : "\\U";
-    for (int shift = (width - 1) * 4; shift >= 0; shift -= 4)
-        out += digits[(c >> shift) & 0xF];
-}
-
-// Double-quoted: C0 controls, DEL, C1, the line and paragraph separators, the BOM and the two
-// non-characters are escaped, as YAML readers disagree about them raw. The input is UTF-8 (the
-// JSON library guarantees it for every text it holds).
-void appendQuoted(std::string &out, const std::string &text)
-{
-    out += '"';
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            if (c == '"' || c == '\\') {
-                out += '\\';
-                out += char(c);
-            } else if (c == '\n') {
-                out += "\\n";
-            } else if (c == '\t') {
-                out += "\\t";
-            } else if (c < 0x20 || c == 0x7F) {
-                appendEscape(out, c);
-            } else {
-                out += char(c);
-            }
-            ++i;
-            continue;
-        }
-        const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        char32_t cp = c & (length == 4 ? 0x07 : length == 3 ? 0x0F : 0x1F);
-        for (int k = 1; k < length && i + size_t(k) < text.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + size_t(k)]) & 0x3F);
-        if ((cp >= 0x80 && cp <= 0x9F) || cp == 0x2028 || cp == 0x2029 || cp == 0xFEFF || cp == 0xFFFE ||
-            cp == 0xFFFF)
-            appendEscape(out, cp);
-        else
-            out.append(text, i, size_t(length));
-        i += size_t(length);
-    }
-    out += '"';
-}
-
 void appendScalar(std::string &out, const Json &value)
 {
     if (value.is_string()) {
@@ -94,7 +49,7 @@ void appendScalar(std::string &out, const Json &value)
         if (canBePlain(text))
             out += text;
         else
-            appendQuoted(out, text);
+            appendYamlQuoted(out, text);
     } else {
         out += value.dump();
     }
@@ -172,4 +127,4 @@ QByteArray YamlWriter::write(const Json &value)
     return QByteArray::fromStdString(out);
 }
 
-} // namespace vek::openapi
+} // namespace vek
