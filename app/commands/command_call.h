@@ -4,11 +4,14 @@
 // fails, end the command with a message worded for that call and an exit code. A command then
 // says only what it calls and how its failure reads:
 //
-//     const QList<VekProject> projects =
-//         co_await commandCall(client.getProjects(), [&](const FailedCall &failed) {
-//             return failed.refused ? CommandFailure(exit_code::signInNeeded, …) // the session is refused
-//                                   : CommandFailure(exit_code::failed, …);
-//         });
+//     const CallFailureWording sessionFailure = [&](const FailedCall &failed) {
+//         return failed.refused ? CommandFailure(exit_code::signInNeeded, …) // the session is refused
+//                               : CommandFailure(exit_code::failed, …);
+//     };
+//     const QList<VekProject> projects = co_await commandCall(client.getProjects(), sessionFailure);
+//
+// Name the wording before the co_await, as above: g++ 12 frees what a lambda written inside a
+// co_await expression captures twice (seen as a crash at the end of a command).
 //
 // Header-only, as the window's guardedCall (core/guarded_call.h).
 

@@ -100,8 +100,9 @@ CommandScope::Choice CommandScope::choiceFrom(const ParsedArguments &arguments)
 QCoro::Task<CommandScope> CommandScope::open(Choice choice)
 {
     WorkspaceStore store;
-    const WorkspaceLoadResult loaded = co_await commandCall(
-        store.loadAll(), storeFailure(QStringLiteral("Os workspaces salvos não puderam ser lidos")));
+    const CallFailureWording unreadable =
+        storeFailure(QStringLiteral("Os workspaces salvos não puderam ser lidos"));
+    const WorkspaceLoadResult loaded = co_await commandCall(store.loadAll(), unreadable);
 
     QList<Workspace> named;
     QStringList names;
@@ -149,19 +150,19 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     scope.client = VekClient(workspace.baseUrl, *key, std::nullopt, *token);
 
     // The projects answer for the session too: every later request would be refused the same way.
-    const QList<VekProject> projects =
-        co_await commandCall(scope.client.getProjects(), [&workspace](const FailedCall &failed) {
-            if (failed.refused) {
-                return CommandFailure(
-                    exit_code::signInNeeded,
-                    QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
-                                   "expirado): %2\n%3")
-                        .arg(consoleQuoted(workspace.name), failed.reason, signInAdvice(workspace.name)));
-            }
-            return CommandFailure(exit_code::failed,
-                                  QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
-                                      .arg(consoleText(workspace.baseUrl), failed.reason));
-        });
+    const CallFailureWording sessionFailure = [&workspace](const FailedCall &failed) {
+        if (failed.refused) {
+            return CommandFailure(
+                exit_code::signInNeeded,
+                QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
+                               "expirado): %2\n%3")
+                    .arg(consoleQuoted(workspace.name), failed.reason, signInAdvice(workspace.name)));
+        }
+        return CommandFailure(exit_code::failed,
+                              QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
+                                  .arg(consoleText(workspace.baseUrl), failed.reason));
+    };
+    const QList<VekProject> projects = co_await commandCall(scope.client.getProjects(), sessionFailure);
 
     if (!choice.project) {
         scope.title = openapi::commonScopeTitle();
@@ -193,12 +194,12 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
 
 QCoro::Task<openapi::ScopeContracts> CommandScope::fetchContracts() const
 {
-    co_return co_await commandCall(
-        openapi::ScopeContracts::fetch(client, projectId, title), [title = title](const FailedCall &failed) {
-            return CommandFailure(exit_code::failed,
-                                  QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
-                                      .arg(consoleQuoted(title), failed.reason));
-        });
+    const CallFailureWording unread = [title = title](const FailedCall &failed) {
+        return CommandFailure(exit_code::failed,
+                              QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
+                                  .arg(consoleQuoted(title), failed.reason));
+    };
+    co_return co_await commandCall(openapi::ScopeContracts::fetch(client, projectId, title), unread);
 }
 
 int CommandScope::run(const CommandLineParser &parser, const QStringList &arguments, Body body)
