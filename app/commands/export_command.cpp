@@ -12,13 +12,11 @@ namespace {
 
 CommandLineParser exportParser()
 {
-    CommandLineParser parser = CommandScope::parser(
-        QStringLiteral("export"),
-        QStringLiteral(
-            "Escreve todos os contratos do escopo, ativos ou não, com seus exemplos, num documento OpenAPI "
-            "3.1:\n"
-            "YAML, ou JSON quando ARQUIVO termina em .json. Um arquivo que já existe só é trocado quando o\n"
-            "novo está todo escrito. Usa a sessão salva pela janela: nenhuma senha é pedida."));
+    const QString description = QStringLiteral(
+        "Escreve todos os contratos do escopo, ativos ou não, com seus exemplos, num documento OpenAPI 3.1:\n"
+        "YAML, ou JSON quando ARQUIVO termina em .json. Um arquivo que já existe só é trocado quando o\n"
+        "novo está todo escrito. Usa a sessão salva pela janela: nenhuma senha é pedida.");
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("export"), description);
     parser.addOption({.names = {QStringLiteral("out")},
                       .valueName = QStringLiteral("ARQUIVO"),
                       .description = QStringLiteral("O arquivo a escrever."),

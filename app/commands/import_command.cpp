@@ -16,16 +16,13 @@ namespace {
 
 CommandLineParser importParser()
 {
-    CommandLineParser parser = CommandScope::parser(
-        QStringLiteral("import"),
-        QStringLiteral(
-            "Lê um documento OpenAPI 3.0 ou 3.1 (YAML ou JSON) e mostra o que a importação faria no escopo:\n"
-            "contratos a criar, a atualizar (com as diferenças) e o que o documento tem e fica de fora. Sem\n"
-            "--dry-run, cria e atualiza os contratos e seus exemplos; nada é apagado. Ctrl+C interrompe "
-            "após\n"
-            "os contratos em envio, e o que já foi enviado fica. Usa a sessão salva pela janela: nenhuma "
-            "senha\n"
-            "é pedida."));
+    const QString description = QStringLiteral(
+        "Lê um documento OpenAPI 3.0 ou 3.1 (YAML ou JSON) e mostra o que a importação faria no escopo:\n"
+        "contratos a criar, a atualizar (com as diferenças) e o que o documento tem e fica de fora. Sem\n"
+        "--dry-run, cria e atualiza os contratos e seus exemplos; nada é apagado. Ctrl+C interrompe após\n"
+        "os contratos em envio, e o que já foi enviado fica. Usa a sessão salva pela janela: nenhuma senha\n"
+        "é pedida.");
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("import"), description);
     parser.addPositional(QStringLiteral("ARQUIVO"), QStringLiteral("O documento OpenAPI a importar."));
     parser.addOption({.names = {QStringLiteral("dry-run")},
                       .description = QStringLiteral("Só mostra o que seria feito.")});

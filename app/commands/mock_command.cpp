@@ -16,14 +16,11 @@ namespace {
 
 CommandLineParser mockParser()
 {
-    CommandLineParser parser = CommandScope::parser(
-        QStringLiteral("mock"),
-        QStringLiteral(
-            "Serve os exemplos dos contratos do escopo por HTTP, só neste computador, até Ctrl+C ou "
-            "SIGTERM.\n"
-            "Mostra o endereço e uma linha por pedido: hora (UTC), método, caminho, status, contrato e "
-            "exemplo\n"
-            "escolhidos, e o tempo da resposta. Usa a sessão salva pela janela: nenhuma senha é pedida."));
+    const QString description = QStringLiteral(
+        "Serve os exemplos dos contratos do escopo por HTTP, só neste computador, até Ctrl+C ou SIGTERM.\n"
+        "Mostra o endereço e uma linha por pedido: hora (UTC), método, caminho, status, contrato e exemplo\n"
+        "escolhidos, e o tempo da resposta. Usa a sessão salva pela janela: nenhuma senha é pedida.");
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("mock"), description);
     parser.addOption(
         {.names = {QStringLiteral("port")},
          .valueName = QStringLiteral("N"),
