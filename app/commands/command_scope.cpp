@@ -1,5 +1,6 @@
 #include "app/commands/command_scope.h"
 
+#include "app/commands/command_call.h"
 #include "app/commands/command_failure.h"
 #include "app/commands/console_output.h"
 #include "app/commands/exit_code.h"
@@ -32,19 +33,21 @@ QString quotedList(const QStringList &names)
 }
 
 // A failure of the store (the workspaces file, the keychain) as a command's failure.
-QString storeFailureText(const QString &what, std::exception_ptr failure)
+CallFailureWording storeFailure(const QString &what)
 {
-    return QStringLiteral("%1: %2").arg(what, consoleText(failureText(failure)));
+    return [what](const FailedCall &failed) {
+        return CommandFailure(exit_code::failed, QStringLiteral("%1: %2").arg(what, failed.reason));
+    };
 }
 
 // Runs the body's task to its end and leaves the event loop with its exit code.
-QCoro::Task<> finish(CommandSyntax syntax, QCoro::Task<int> task, int *exitCode)
+QCoro::Task<> finish(CommandLineParser parser, QCoro::Task<int> task, int *exitCode)
 {
     try {
         *exitCode = co_await std::move(task);
     } catch (const CommandFailure &failure) {
         *exitCode = failure.exitCode();
-        printMessage(failure.exitCode() == exit_code::wrongArguments ? syntax.mistakeText(failure.message())
+        printMessage(failure.exitCode() == exit_code::wrongArguments ? parser.mistakeText(failure.message())
                                                                      : failure.message());
     } catch (...) {
         *exitCode = exit_code::failed;
@@ -55,37 +58,41 @@ QCoro::Task<> finish(CommandSyntax syntax, QCoro::Task<int> task, int *exitCode)
 
 } // namespace
 
-QList<CommandOption> CommandScope::options()
+CommandLineParser CommandScope::parser(const QString &command, const QString &description)
 {
-    return {
-        {QStringLiteral("workspace"), QStringLiteral("NOME"),
-         QStringLiteral("O workspace salvo, pelo nome que a lista de workspaces mostra.")},
-        {QStringLiteral("project"), QStringLiteral("NOME"), QStringLiteral("Os contratos deste projeto.")},
-        {QStringLiteral("common"), QString(), QStringLiteral("Os contratos comuns a todos os projetos.")},
+    CommandLineParser parser(command, description);
+    parser.addOption(
+        {.names = {QStringLiteral("workspace")},
+         .valueName = QStringLiteral("NOME"),
+         .description = QStringLiteral("O workspace salvo, pelo nome que a lista de workspaces mostra."),
+         .requiredFor = QStringLiteral("o workspace salvo a usar")});
+    const auto notEmpty = [](const QString &name) {
+        return name.isEmpty() ? QStringLiteral("O nome do projeto em --project está vazio.") : QString();
     };
+    parser.addExclusiveGroup(QStringLiteral("o escopo"),
+                             {{.names = {QStringLiteral("project")},
+                               .valueName = QStringLiteral("NOME"),
+                               .description = QStringLiteral("Os contratos deste projeto."),
+                               .check = notEmpty},
+                              {.names = {QStringLiteral("common")},
+                               .description = QStringLiteral("Os contratos comuns a todos os projetos.")}});
+    parser.addHelpSection(
+        QStringLiteral("Códigos de saída:"),
+        {
+            {QString::number(exit_code::success), QStringLiteral("feito")},
+            {QString::number(exit_code::failed),
+             QStringLiteral("arquivo, workspace ou projeto inacessível, ou falha do varnholt_bff")},
+            {QString::number(exit_code::wrongArguments), QStringLiteral("argumentos errados")},
+            {QString::number(exit_code::signInNeeded),
+             QStringLiteral("sem sessão válida: entre no workspace na janela do Varnholt Vek")},
+        });
+    return parser;
 }
 
-std::optional<CommandScope::Choice> CommandScope::choiceFrom(const CommandArguments &arguments,
-                                                             QString *mistake)
+CommandScope::Choice CommandScope::choiceFrom(const ParsedArguments &arguments)
 {
-    if (!arguments.has(QStringLiteral("workspace")) ||
-        arguments.value(QStringLiteral("workspace")).isEmpty()) {
-        *mistake = QStringLiteral("Falta --workspace <NOME>: o workspace salvo a usar.");
-        return std::nullopt;
-    }
-    const bool project = arguments.has(QStringLiteral("project"));
-    const bool common = arguments.has(QStringLiteral("common"));
-    if (project == common) {
-        *mistake = project ? QStringLiteral("Use --project ou --common, não os dois.")
-                           : QStringLiteral("Falta o escopo: --project <NOME> ou --common.");
-        return std::nullopt;
-    }
-    if (project && arguments.value(QStringLiteral("project")).isEmpty()) {
-        *mistake = QStringLiteral("O nome do projeto em --project está vazio.");
-        return std::nullopt;
-    }
     Choice choice{arguments.value(QStringLiteral("workspace")), std::nullopt};
-    if (project)
+    if (arguments.has(QStringLiteral("project")))
         choice.project = arguments.value(QStringLiteral("project"));
     return choice;
 }
@@ -93,18 +100,9 @@ std::optional<CommandScope::Choice> CommandScope::choiceFrom(const CommandArgume
 QCoro::Task<CommandScope> CommandScope::open(Choice choice)
 {
     WorkspaceStore store;
-    // Awaited outside the catch: a coroutine may not await inside a handler.
-    std::exception_ptr failure;
-    WorkspaceLoadResult loaded;
-    try {
-        loaded = co_await store.loadAll();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        throw CommandFailure(
-            exit_code::failed,
-            storeFailureText(QStringLiteral("Os workspaces salvos não puderam ser lidos"), failure));
+    const CallFailureWording unreadable =
+        storeFailure(QStringLiteral("Os workspaces salvos não puderam ser lidos"));
+    const WorkspaceLoadResult loaded = co_await commandCall(store.loadAll(), unreadable);
 
     QList<Workspace> named;
     QStringList names;
@@ -131,23 +129,14 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     }
     const Workspace workspace = named.constFirst();
 
-    std::optional<QString> key;
+    const CallFailureWording keychainFailure =
+        storeFailure(QStringLiteral("O cofre de senhas do sistema, onde ficam a Varnholt Key e a sessão do "
+                                    "workspace, não pôde ser consultado"));
+    const std::optional<QString> key =
+        co_await commandCall(store.readVarnholtKey(workspace.id), keychainFailure);
     std::optional<QString> token;
-    try {
-        key = co_await store.readVarnholtKey(workspace.id);
-        if (key && !key->isEmpty())
-            token = co_await store.readCachedToken(workspace.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        throw CommandFailure(
-            exit_code::failed,
-            storeFailureText(
-                QStringLiteral("O cofre de senhas do sistema, onde ficam a Varnholt Key e a sessão do "
-                               "workspace, não pôde ser consultado"),
-                failure));
-    }
+    if (key && !key->isEmpty())
+        token = co_await commandCall(store.readCachedToken(workspace.id), keychainFailure);
     if (!key || key->isEmpty())
         throw CommandFailure(exit_code::failed, WorkspaceStore::missingKeyMessage());
     if (!token || token->isEmpty()) {
@@ -161,29 +150,19 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
     scope.client = VekClient(workspace.baseUrl, *key, std::nullopt, *token);
 
     // The projects answer for the session too: every later request would be refused the same way.
-    QList<VekProject> projects;
-    bool refused = false;
-    try {
-        projects = co_await scope.client.getProjects();
-    } catch (const VekException &) {
-        failure = std::current_exception();
-        refused = true;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (refused) {
-        throw CommandFailure(
-            exit_code::signInNeeded,
-            QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
-                           "expirado): %2\n%3")
-                .arg(consoleQuoted(workspace.name), consoleText(failureText(failure)),
-                     signInAdvice(workspace.name)));
-    }
-    if (failure) {
-        throw CommandFailure(exit_code::failed,
-                             QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
-                                 .arg(consoleText(workspace.baseUrl), consoleText(failureText(failure))));
-    }
+    const CallFailureWording sessionFailure = [&workspace](const FailedCall &failed) {
+        if (failed.refused) {
+            return CommandFailure(
+                exit_code::signInNeeded,
+                QStringLiteral("O varnholt_bff recusou a sessão salva do workspace %1 (ela pode ter "
+                               "expirado): %2\n%3")
+                    .arg(consoleQuoted(workspace.name), failed.reason, signInAdvice(workspace.name)));
+        }
+        return CommandFailure(exit_code::failed,
+                              QStringLiteral("Não foi possível falar com o varnholt_bff em %1: %2")
+                                  .arg(consoleText(workspace.baseUrl), failed.reason));
+    };
+    const QList<VekProject> projects = co_await commandCall(scope.client.getProjects(), sessionFailure);
 
     if (!choice.project) {
         scope.title = commonScopeTitle();
@@ -215,30 +194,23 @@ QCoro::Task<CommandScope> CommandScope::open(Choice choice)
 
 QCoro::Task<ScopeContracts> CommandScope::fetchContracts() const
 {
-    std::exception_ptr failure;
-    try {
-        co_return co_await ScopeContracts::fetch(client, projectId, title);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    throw CommandFailure(exit_code::failed,
-                         QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
-                             .arg(consoleQuoted(title), consoleText(failureText(failure))));
+    const CallFailureWording unread = [title = title](const FailedCall &failed) {
+        return CommandFailure(exit_code::failed,
+                              QStringLiteral("Os contratos de %1 não puderam ser lidos: %2")
+                                  .arg(consoleQuoted(title), failed.reason));
+    };
+    co_return co_await commandCall(ScopeContracts::fetch(client, projectId, title), unread);
 }
 
-int CommandScope::run(const CommandSyntax &syntax, const QStringList &arguments, Body body)
+int CommandScope::run(const CommandLineParser &parser, const QStringList &arguments, Body body)
 {
-    const CommandArguments read = CommandArguments::read(syntax, arguments);
+    const ParsedArguments read = parser.parse(arguments);
     if (read.help) {
-        printResult(syntax.helpText());
+        printResult(parser.helpText());
         return exit_code::success;
     }
-    QString mistake = read.mistake;
-    std::optional<Choice> choice;
-    if (mistake.isEmpty())
-        choice = choiceFrom(read, &mistake);
-    if (!choice) {
-        printMessage(syntax.mistakeText(mistake));
+    if (!read.mistake.isEmpty()) {
+        printMessage(parser.mistakeText(read.mistake));
         return exit_code::wrongArguments;
     }
 
@@ -246,7 +218,7 @@ int CommandScope::run(const CommandSyntax &syntax, const QStringList &arguments,
     // Started from the running loop, so that a body that ends before its first wait still finds a
     // loop to leave.
     QTimer::singleShot(0, QCoreApplication::instance(),
-                       [&] { finish(syntax, body(read, *choice), &exitCode); });
+                       [&] { finish(parser, body(read, choiceFrom(read)), &exitCode); });
     QCoreApplication::exec();
     return exitCode;
 }

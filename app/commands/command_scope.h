@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/commands/command_arguments.h"
+#include "app/shell/command_line_parser.h"
 #include "backend/client/vek_client.h"
 #include "backend/reads/scope_contracts.h"
 
 #include <QCoroTask>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,8 +17,8 @@ namespace vek::app {
 // project by name, the client, and turning every failure into a message and an exit code.
 //
 //     Subcommand{u"export"_qs, summary, [](const QStringList &arguments) {
-//         return CommandScope::run(syntax, arguments, &exportScope); }};
-//     QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice choice)
+//         return CommandScope::run(exportParser(), arguments, &exportScope); }};
+//     QCoro::Task<int> exportScope(ParsedArguments arguments, CommandScope::Choice choice)
 //     {
 //         const CommandScope scope = co_await CommandScope::open(choice);
 //         ...
@@ -40,10 +39,12 @@ struct CommandScope
     std::optional<QString> projectId; // none: the common contracts
     QString title;                    // the project's name, or commonScopeTitle()
 
-    // --workspace, --project and --common, for a command's syntax.
-    static QList<CommandOption> options();
-    // What --workspace, --project and --common name, or none with *mistake set.
-    static std::optional<Choice> choiceFrom(const CommandArguments &arguments, QString *mistake);
+    // A command's parser with what every scope's command takes: --workspace, and --project or
+    // --common; its help ends with the exit codes. The command declares its own options after
+    // these, and then the help option.
+    static CommandLineParser parser(const QString &command, const QString &description);
+    // What --workspace, --project and --common name, in arguments the parser read without a mistake.
+    static Choice choiceFrom(const ParsedArguments &arguments);
 
     // Finds the workspace by name among the saved ones, reads its key and cached session from the
     // keychain and checks the session with the backend by listing the projects, which names the
@@ -56,12 +57,12 @@ struct CommandScope
 
     // A command's body: runs once the arguments are read, on the event loop; gives the exit code
     // or throws (CommandFailure; any other failure is printed and exits with 1).
-    using Body = QCoro::Task<int> (*)(CommandArguments arguments, Choice choice);
+    using Body = QCoro::Task<int> (*)(ParsedArguments arguments, Choice choice);
 
-    // The whole run of a command: reads the arguments (--help prints the syntax's help; a mistake
+    // The whole run of a command: reads the arguments (--help prints the parser's help; a mistake
     // prints why and gives 2), then runs the body on the QCoreApplication's event loop until it
     // ends, printing its failure. Returns the exit code.
-    static int run(const CommandSyntax &syntax, const QStringList &arguments, Body body);
+    static int run(const CommandLineParser &parser, const QStringList &arguments, Body body);
 };
 
 } // namespace vek::app

@@ -10,28 +10,24 @@ namespace vek::app {
 
 namespace {
 
-CommandSyntax exportSyntax()
+CommandLineParser exportParser()
 {
-    CommandSyntax syntax;
-    syntax.name = QStringLiteral("export");
-    syntax.synopsis = QStringLiteral("--workspace <NOME> (--project <NOME> | --common) --out <ARQUIVO>");
-    syntax.description = QStringLiteral(
+    const QString description = QStringLiteral(
         "Escreve todos os contratos do escopo, ativos ou não, com seus exemplos, num documento OpenAPI 3.1:\n"
         "YAML, ou JSON quando ARQUIVO termina em .json. Um arquivo que já existe só é trocado quando o\n"
         "novo está todo escrito. Usa a sessão salva pela janela: nenhuma senha é pedida.");
-    syntax.options = CommandScope::options();
-    syntax.options.append(
-        {QStringLiteral("out"), QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo a escrever.")});
-    return syntax;
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("export"), description);
+    parser.addOption({.names = {QStringLiteral("out")},
+                      .valueName = QStringLiteral("ARQUIVO"),
+                      .description = QStringLiteral("O arquivo a escrever."),
+                      .requiredFor = QStringLiteral("o arquivo a escrever")});
+    parser.addHelpOption();
+    return parser;
 }
 
-QCoro::Task<int> exportScope(CommandArguments arguments, CommandScope::Choice choice)
+QCoro::Task<int> exportScope(ParsedArguments arguments, CommandScope::Choice choice)
 {
     const QString out = arguments.value(QStringLiteral("out"));
-    if (out.isEmpty())
-        throw CommandFailure(exit_code::wrongArguments,
-                             QStringLiteral("Falta --out <ARQUIVO>: o arquivo a escrever."));
-
     const CommandScope scope = co_await CommandScope::open(std::move(choice));
     const ScopeContracts contracts = co_await scope.fetchContracts();
     openapi::ExportSummary summary;
@@ -49,7 +45,7 @@ Subcommand exportCommand()
     return {QStringLiteral("export"),
             QStringLiteral("Exporta os contratos de um escopo num documento OpenAPI 3.1."),
             [](const QStringList &arguments) {
-                return CommandScope::run(exportSyntax(), arguments, &exportScope);
+                return CommandScope::run(exportParser(), arguments, &exportScope);
             }};
 }
 

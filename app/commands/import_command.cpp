@@ -14,24 +14,20 @@ namespace vek::app {
 
 namespace {
 
-CommandSyntax importSyntax()
+CommandLineParser importParser()
 {
-    CommandSyntax syntax;
-    syntax.name = QStringLiteral("import");
-    syntax.synopsis =
-        QStringLiteral("--workspace <NOME> (--project <NOME> | --common) <ARQUIVO> [--dry-run]");
-    syntax.description = QStringLiteral(
+    const QString description = QStringLiteral(
         "Lê um documento OpenAPI 3.0 ou 3.1 (YAML ou JSON) e mostra o que a importação faria no escopo:\n"
         "contratos a criar, a atualizar (com as diferenças) e o que o documento tem e fica de fora. Sem\n"
         "--dry-run, cria e atualiza os contratos e seus exemplos; nada é apagado. Ctrl+C interrompe após\n"
         "os contratos em envio, e o que já foi enviado fica. Usa a sessão salva pela janela: nenhuma senha\n"
         "é pedida.");
-    syntax.options = CommandScope::options();
-    syntax.options.append(
-        {QStringLiteral("dry-run"), QString(), QStringLiteral("Só mostra o que seria feito.")});
-    syntax.argumentName = QStringLiteral("ARQUIVO");
-    syntax.argumentDescription = QStringLiteral("O documento OpenAPI a importar.");
-    return syntax;
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("import"), description);
+    parser.addPositional(QStringLiteral("ARQUIVO"), QStringLiteral("O documento OpenAPI a importar."));
+    parser.addOption({.names = {QStringLiteral("dry-run")},
+                      .description = QStringLiteral("Só mostra o que seria feito.")});
+    parser.addHelpOption();
+    return parser;
 }
 
 // A line at every tenth of the contracts, and at the last one: enough to see a long import move.
@@ -45,10 +41,10 @@ void printProgress(int done, int total, int *lastTenth)
         QStringLiteral("Importando: %1 de %2 contratos (%3%).").arg(done).arg(total).arg(done * 100 / total));
 }
 
-QCoro::Task<int> importDocument(CommandArguments arguments, CommandScope::Choice choice)
+QCoro::Task<int> importDocument(ParsedArguments arguments, CommandScope::Choice choice)
 {
     // The document first: one that cannot be read costs neither the keychain nor the backend.
-    const QString file = *arguments.argument;
+    const QString file = arguments.positional(QStringLiteral("ARQUIVO"));
     const openapi::OpenapiDocumentReader::Result read = openapi::OpenapiDocumentReader::readFile(file);
     if (!read.document) {
         throw CommandFailure(
@@ -96,7 +92,7 @@ Subcommand importCommand()
         QStringLiteral("import"),
         QStringLiteral("Importa um documento OpenAPI 3.0/3.1 num escopo (--dry-run só mostra o que faria)."),
         [](const QStringList &arguments) {
-            return CommandScope::run(importSyntax(), arguments, &importDocument);
+            return CommandScope::run(importParser(), arguments, &importDocument);
         }};
 }
 

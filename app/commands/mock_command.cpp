@@ -22,23 +22,28 @@ qsizetype exampleCount(const ScopeContracts &scope)
     return count;
 }
 
-CommandSyntax mockSyntax()
+CommandLineParser mockParser()
 {
-    CommandSyntax syntax;
-    syntax.name = QStringLiteral("mock");
-    syntax.synopsis =
-        QStringLiteral("--workspace <NOME> (--project <NOME> | --common) [--port <N>] [--host <ENDEREÇO>]");
-    syntax.description = QStringLiteral(
+    const QString description = QStringLiteral(
         "Serve os exemplos dos contratos do escopo por HTTP, só neste computador, até Ctrl+C ou SIGTERM.\n"
         "Mostra o endereço e uma linha por pedido: hora (UTC), método, caminho, status, contrato e exemplo\n"
         "escolhidos, e o tempo da resposta. Usa a sessão salva pela janela: nenhuma senha é pedida.");
-    syntax.options = CommandScope::options();
-    syntax.options.append({QStringLiteral("port"), QStringLiteral("N"),
-                           QStringLiteral("A porta (0: qualquer livre). Sem ela, 4010 ou a próxima livre.")});
-    syntax.options.append(
-        {QStringLiteral("host"), QStringLiteral("ENDEREÇO"),
-         QStringLiteral("127.0.0.1 (o padrão) ou ::1; nenhum endereço fora deste computador.")});
-    return syntax;
+    CommandLineParser parser = CommandScope::parser(QStringLiteral("mock"), description);
+    parser.addOption(
+        {.names = {QStringLiteral("port")},
+         .valueName = QStringLiteral("N"),
+         .description = QStringLiteral("A porta (0: qualquer livre). Sem ela, 4010 ou a próxima livre."),
+         .check = [](const QString &typed) {
+             return mock::portFromText(typed)
+                        ? QString()
+                        : QStringLiteral("%1, não %2.").arg(mock::portRuleText(), typed);
+         }});
+    parser.addOption({.names = {QStringLiteral("host")},
+                      .valueName = QStringLiteral("ENDEREÇO"),
+                      .description = QStringLiteral(
+                          "127.0.0.1 (o padrão) ou ::1; nenhum endereço fora deste computador.")});
+    parser.addHelpOption();
+    return parser;
 }
 
 QString logLine(const mock::MockLogEntry &entry)
@@ -58,18 +63,14 @@ QString logLine(const mock::MockLogEntry &entry)
         .arg(chosen, QLocale().toString(double(entry.microseconds) / 1000.0, 'f', 1));
 }
 
-QCoro::Task<int> serveScope(CommandArguments arguments, CommandScope::Choice choice)
+QCoro::Task<int> serveScope(ParsedArguments arguments, CommandScope::Choice choice)
 {
     mock::MockServerOptions options;
     if (arguments.has(QStringLiteral("host")))
         options.host = arguments.value(QStringLiteral("host"));
     if (arguments.has(QStringLiteral("port"))) {
-        const QString typed = arguments.value(QStringLiteral("port"));
-        const std::optional<quint16> port = mock::portFromText(typed);
-        if (!port)
-            throw CommandFailure(exit_code::wrongArguments, QStringLiteral("%1, não %2.").arg(mock::portRuleText(), typed));
         // A port asked for by number is that port or a failure, never a neighbour the user did not ask for.
-        options.port = *port;
+        options.port = *mock::portFromText(arguments.value(QStringLiteral("port")));
         options.nextFreePort = false;
     }
 
@@ -111,7 +112,7 @@ Subcommand mockCommand()
 {
     return {
         QStringLiteral("mock"), QStringLiteral("Serve os exemplos de um escopo por HTTP neste computador."),
-        [](const QStringList &arguments) { return CommandScope::run(mockSyntax(), arguments, &serveScope); }};
+        [](const QStringList &arguments) { return CommandScope::run(mockParser(), arguments, &serveScope); }};
 }
 
 } // namespace vek::app

@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <utility>
 
 namespace vek::app {
 
@@ -32,10 +31,6 @@ struct Subcommand
 // The commands of this build: export, import and mock (app/commands/).
 QList<Subcommand> applicationCommands();
 
-// Rows of two columns, as every help text lists options and commands: what is typed, and what it
-// does; each row indented and ended by a line break.
-QString helpTable(const QList<std::pair<QString, QString>> &rows);
-
 // What the command line asks for: a start with options, a command with its arguments, or an exit
 // with a code and the texts to print (the help, the version, or what is wrong with the arguments).
 struct CommandLine
@@ -53,6 +48,7 @@ struct CommandLine
 // options, among which the window system's own (-platform, -style, …) are let through for
 // QGuiApplication to take. Anything else is a mistake (exit code 2). --help and --version win over
 // a mistake in the options.
-CommandLine parseCommandLine(const QStringList &arguments, const QList<Subcommand> &commands = applicationCommands());
+CommandLine parseCommandLine(const QStringList &arguments,
+                             const QList<Subcommand> &commands = applicationCommands());
 
 } // namespace vek::app
