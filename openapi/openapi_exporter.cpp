@@ -5,9 +5,11 @@
 #include "openapi/document_terms.h"
 #include "openapi/shape_schema.h"
 
-#include <QFileInfo>
+#include "core/atomic_file_writer.h"
+#include "core/local_file_name.h"
+#include "core/shown_text.h"
+
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -329,19 +331,13 @@ bool OpenapiExporter::writeFile(const QString &fileName, const ScopeContracts &s
                                 QString *error)
 {
     const ExportedDocument document = exportDocument(scope, formatForFileName(fileName));
-    QSaveFile file(fileName);
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error =
-                QStringLiteral("Não foi possível gravar %1: %2").arg(QFileInfo(fileName).fileName(), why);
+    if (const std::optional<QString> failure = AtomicFileWriter::write(fileName, document.bytes)) {
+        if (error) {
+            *error = QStringLiteral("Não foi possível gravar %1: %2.")
+                         .arg(withVisibleControls(shownFileName(absoluteLocalFileName(fileName))), *failure);
+        }
         return false;
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(document.bytes) != document.bytes.size())
-        return fail(file.errorString());
-    if (!file.commit())
-        return fail(file.errorString());
+    }
     if (summary)
         *summary = document.summary;
     return true;

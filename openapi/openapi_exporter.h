@@ -53,9 +53,10 @@ class OpenapiExporter
 public:
     static ExportedDocument exportDocument(const ScopeContracts &scope, DocumentFormat format);
 
-    // Writes the document to a file, in the format its name asks for, through a temporary file
-    // renamed into place: a failed export leaves whatever was there before. On failure, error
-    // holds a Portuguese text naming the file and the reason.
+    // Writes the document to a file, in the format its name asks for, through AtomicFileWriter: a
+    // failed export leaves whatever was there before, and only a regular file is ever replaced.
+    // The name is a local file name (core/local_file_name.h), its bytes kept. On failure, error
+    // holds a Portuguese text with the whole path and the reason.
     static bool writeFile(const QString &fileName, const ScopeContracts &scope, ExportSummary *summary,
                           QString *error);
 };

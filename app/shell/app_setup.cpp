@@ -3,6 +3,7 @@
 #include "app/shell/app_settings.h"
 #include "app/storage/workspace_store.h"
 #include "app/version.h"
+#include "core/local_file_name.h"
 #include "ui/fonts.h"
 #include "ui/hidden_input_accessibility.h"
 
@@ -28,12 +29,13 @@ int report(const CommandLine &commandLine)
     return commandLine.exitCode;
 }
 
-// The arguments as given, before any application object has taken its own out of them.
+// The arguments as given, before any application object has taken its own out of them. Every
+// byte is kept (see localFileName), so that a file name that is not UTF-8 names the file it names.
 QStringList argumentsOf(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        arguments << localFileName(argv[i]);
     return arguments;
 }
 

@@ -15,7 +15,6 @@
 #include <chrono>
 
 #include <QCoroNetworkReply>
-#include <QCoroTimer>
 
 namespace vek {
 
@@ -254,18 +253,11 @@ QCoro::Task<graphql::RawAnswer> VekClient::post(VekClient client, QString query,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportError(reply->error()))
         throw TransportFailure(transportFailureText(*reply.get()));
-    // The body is taken a bounded piece per turn of the event loop, and kept in those pieces:
-    // copying a large answer out of the reply in one go, or into one growing buffer, would hold
-    // the UI thread for the whole copy into fresh memory (over a hundred milliseconds at tens of
-    // MB). The reader puts the pieces together.
-    constexpr qint64 pieceBytes = 1 << 20;
-    QList<QByteArray> pieces;
-    while (reply->bytesAvailable() > 0) {
-        pieces.append(reply->read(pieceBytes));
-        if (reply->bytesAvailable() > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
-    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), {}, std::move(pieces)};
+    // The body came out of the reply as it arrived, in pieces: copying a large answer into one
+    // buffer would hold the UI thread for the whole copy into fresh memory (over a hundred
+    // milliseconds at tens of MB). The reader puts the pieces together.
+    co_return graphql::RawAnswer{status.toInt(), reply->rawHeader("Content-Type"), {},
+                                 watch ? watch->takeBody() : QList<QByteArray>()};
 }
 
 template <typename Record>

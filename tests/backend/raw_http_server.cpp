@@ -37,7 +37,10 @@ const QByteArray answer = [] {
 void RawHttpServer::stream(QTcpSocket *socket)
 {
     static const QByteArray project = R"({"id":"p","name":"Projeto sem fim"},)";
-    static const QByteArray block = project.repeated((1 << 20) / project.size());
+    static const QByteArray plainBlock = project.repeated((1 << 20) / project.size());
+    static const QByteArray chunkedBlock =
+        QByteArray::number(plainBlock.size(), 16) + "\r\n" + plainBlock + "\r\n";
+    const QByteArray &block = m_reply == Reply::EndlessChunked ? chunkedBlock : plainBlock;
     while (socket->bytesToWrite() < 4 * block.size() && streamed < streamLimit &&
            socket->state() == QAbstractSocket::ConnectedState) {
         socket->write(block);
@@ -91,6 +94,14 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
                 connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { stream(socket); });
                 stream(socket);
                 break;
+            case Reply::EndlessChunked:
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Transfer-Encoding: chunked\r\n\r\n15\r\n"
+                              R"({"data":{"projects":[)"
+                              "\r\n");
+                connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { stream(socket); });
+                stream(socket);
+                break;
             case Reply::Trickle: {
                 const qsizetype bodyStart = answer.indexOf("\r\n\r\n") + 4;
                 socket->write(answer.left(bodyStart));
@@ -106,4 +117,39 @@ void RawHttpServer::incomingConnection(qintptr descriptor)
             }
         }
     });
+}
+
+RawHttpServerThread::RawHttpServerThread(RawHttpServer::Reply reply, qint64 streamLimit)
+    : m_reply(reply), m_streamLimit(streamLimit)
+{}
+
+RawHttpServerThread::~RawHttpServerThread()
+{
+    quit();
+    wait();
+}
+
+bool RawHttpServerThread::start()
+{
+    QThread::start();
+    m_listening.acquire();
+    return m_port != 0;
+}
+
+QString RawHttpServerThread::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port.load());
+}
+
+void RawHttpServerThread::run()
+{
+    RawHttpServer server(m_reply);
+    server.streamLimit = m_streamLimit;
+    const bool listening = server.start();
+    m_port = listening ? server.serverPort() : 0;
+    m_streamed = &server.streamed;
+    m_listening.release();
+    if (listening)
+        exec();
+    m_streamed = nullptr;
 }

@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QSemaphore>
 #include <QTcpServer>
+#include <QThread>
+
+#include <atomic>
 
 class QTcpSocket;
 
@@ -28,6 +32,7 @@ public:
         Silent,             // nothing ever comes, and the connection stays open
         StallMidAnswer,     // the head and a part of the body come, then nothing more
         Endless,            // a body that never ends, up to streamLimit bytes
+        EndlessChunked,     // the same in chunks (Transfer-Encoding: chunked)
         Trickle,            // the answer of Answer, one byte of its body every tenth of a second
     };
 
@@ -39,9 +44,9 @@ public:
 
     QList<Request> requests;
     // Endless: the most body bytes written before the server stops by itself, and how many it
-    // wrote (until the client went away, or the limit).
+    // wrote (until the client went away, or the limit); read from any thread.
     qint64 streamLimit = 0;
-    qint64 streamed = 0;
+    std::atomic<qint64> streamed = 0;
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -50,4 +55,33 @@ private:
     void stream(QTcpSocket *socket);
 
     Reply m_reply;
+};
+
+// A RawHttpServer on a thread of its own: it answers, as fast as the client takes, while the
+// thread of the test is busy.
+class RawHttpServerThread : public QThread
+{
+public:
+    RawHttpServerThread(RawHttpServer::Reply reply, qint64 streamLimit);
+    ~RawHttpServerThread() override;
+
+    // Starts the thread and waits until the server listens; false when it cannot.
+    bool start();
+    QString baseUrl() const;
+    // How much of an endless body the server wrote so far.
+    qint64 streamed() const
+    {
+        const std::atomic<qint64> *counter = m_streamed.load();
+        return counter ? counter->load() : 0;
+    }
+
+protected:
+    void run() override;
+
+private:
+    RawHttpServer::Reply m_reply;
+    qint64 m_streamLimit;
+    QSemaphore m_listening;
+    std::atomic<quint16> m_port = 0;
+    std::atomic<std::atomic<qint64> *> m_streamed = nullptr;
 };

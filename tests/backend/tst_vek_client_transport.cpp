@@ -5,6 +5,7 @@
 #include "tests/common/client_test_support.h"
 
 #include "backend/client/application_network.h"
+#include "backend/client/reply_watch.h"
 #include "backend/client/vek_client.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,10 @@
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
@@ -164,6 +168,19 @@ template <typename T> vektest::Caught boundedFailureOf(QCoro::Task<T> task)
 }
 
 const QByteArray projectsAnswer = R"({"data":{"projects":[{"id":"p1","name":"Loja"}]}})";
+
+// The memory this process holds now (VmRSS), in bytes; 0 where the system does not say.
+qint64 residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
 
 // Our own headers among those received, in the order they arrived.
 QList<QByteArray> ownHeaderNames(const ScriptedServer::Request &request)
@@ -552,7 +569,45 @@ private slots:
         QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
         QCOMPARE(caught.text,
                  QStringLiteral("A resposta do varnholt_bff passou de 128 MiB e foi interrompida"));
-        QVERIFY2(raw.streamed < raw.streamLimit, qPrintable(QString::number(raw.streamed)));
+        QVERIFY2(raw.streamed < raw.streamLimit, qPrintable(QString::number(raw.streamed.load())));
+    }
+
+    // The limit holds however long the UI thread is kept from reading: Qt's HTTP thread waits
+    // once the reply holds its share instead of reading on into memory. Here the UI thread is kept
+    // busy at every turn of its event loop until the server has written far past the limit or can
+    // write nothing more because the client takes nothing; an unbounded reply reaches the former,
+    // holding all of it, before the size is ever checked.
+    void endlessAnswerStaysBoundedWhileTheUiThreadIsBusy()
+    {
+        if (residentBytes() == 0)
+            QSKIP("This system does not say how much memory a process holds");
+        constexpr qint64 farPastTheLimit = maxAnswerBytes * 3;
+        RawHttpServerThread raw(RawHttpServer::Reply::EndlessChunked, farPastTheLimit + maxAnswerBytes);
+        QVERIFY(raw.start());
+        const qint64 before = residentBytes();
+        qint64 peak = before;
+        QTimer busy;
+        busy.setInterval(0);
+        connect(&busy, &QTimer::timeout, this, [&] {
+            for (qint64 seen = -1; raw.streamed() != seen && raw.streamed() < farPastTheLimit;) {
+                seen = raw.streamed();
+                QThread::msleep(20);
+                peak = std::max(peak, residentBytes());
+            }
+        });
+        busy.start();
+
+        const vektest::Caught caught = failureOf(
+            VekClient(raw.baseUrl(), QStringLiteral("fake-key")).login(QStringLiteral("a@b"), QStringLiteral("x")));
+        busy.stop();
+
+        QCOMPARE(caught.type, QStringLiteral("TransportFailure"));
+        QCOMPARE(caught.text,
+                 QStringLiteral("A resposta do varnholt_bff passou de 128 MiB e foi interrompida"));
+        // The body of ours up to the limit, the reply's share, what the sockets hold: well under
+        // twice the limit.
+        QVERIFY2(peak - before < 2 * maxAnswerBytes,
+                 qPrintable(QStringLiteral("grew by %1 MiB").arg((peak - before) >> 20)));
     }
 
     // An answer that stops coming, or never starts, ends the call once nothing arrived for the

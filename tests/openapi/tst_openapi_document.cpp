@@ -14,7 +14,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <functional>
+#include <utility>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // GCC 12 warns about members left to their defaults even in designated initialisers.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -49,6 +62,33 @@ Json parsedYaml(const QByteArray &bytes)
     if (!value)
         qWarning("%s", qPrintable(failure.text));
     return value.value_or(Json());
+}
+
+QByteArray contentOf(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+// A file system of 64 KiB of our own at folder, filled up but for the file `keep` holding
+// `content`: a tmpfs in a mount namespace of this thread, private so that nothing of it reaches
+// the machine's, and gone with the process if not unmounted before. False without the rights.
+bool fullDiskAt(const QString &folder, const QString &keep, const QByteArray &content)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") != 0)
+        return false;
+    QFile kept(keep);
+    if (!kept.open(QIODevice::WriteOnly) || kept.write(content) != content.size() || !kept.flush())
+        return false;
+    const int fd = ::open(QFile::encodeName(folder + u"/cheio"_qs).constData(), O_WRONLY | O_CREAT, 0600);
+    const QByteArray block(4096, 'x');
+    while (fd >= 0 && ::write(fd, block.constData(), size_t(block.size())) > 0) {
+    }
+    const bool full = errno == ENOSPC;
+    ::close(fd);
+    return full;
 }
 
 QString skippedText(const OpenapiDocumentReader::Result &result)
@@ -230,14 +270,112 @@ private slots:
 
         // A file that cannot be written is a failure naming it, and what was there stays.
         QVERIFY(!OpenapiExporter::writeFile(dir, ScopeContracts{}, &summary, &error));
-        QVERIFY2(
-            error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(QFileInfo(dir).fileName())),
-            qPrintable(error));
+        QVERIFY2(error.startsWith(QStringLiteral("Não foi possível gravar %1: ").arg(dir)), qPrintable(error));
         written.seek(0);
         QCOMPARE(written.readAll(),
                  OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Json).bytes);
         QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{u"scope.JSON"_qs});
         QDir(dir).removeRecursively();
+    }
+
+    // A write that fails leaves the old file as it was and no temporary file beside it, and says
+    // why in Portuguese with the whole path: a disk that is full for real (a small tmpfs of the
+    // test's own, where the mount rights allow), and a process's limit on the size of files,
+    // which refuses the first byte anywhere. Qt's save file took both for a success, and the old
+    // file was left empty.
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk") << true << u"o disco está cheio"_qs;
+        QTest::newRow("file size limit") << false << u"o arquivo passaria do tamanho que o sistema permite"_qs;
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath(u"contratos.yaml"_qs);
+        const QByteArray before = "openapi: 3.1.0\n# o que havia antes\n";
+        QStringList beside{u"contratos.yaml"_qs};
+        // The limit goes back as soon as the write is done; the file system once checked.
+        std::function<void()> restoreLimit = [] {};
+        std::function<void()> unmount = [] {};
+        const auto undo = qScopeGuard([&] {
+            restoreLimit();
+            unmount();
+        });
+        if (fullDisk) {
+            const bool mounted = fullDiskAt(dir.path(), file, before);
+            const QByteArray path = QFile::encodeName(dir.path());
+            unmount = [path] { ::umount2(path.constData(), MNT_DETACH); };
+            if (!mounted)
+                QSKIP("No rights to mount a file system of the test's own here");
+            beside << u"cheio"_qs;
+        } else {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+            old.close();
+            rlimit limit;
+            QVERIFY(::getrlimit(RLIMIT_FSIZE, &limit) == 0);
+            const rlimit noBytes{0, limit.rlim_max};
+            const auto signal = std::signal(SIGXFSZ, SIG_IGN);
+            QVERIFY(::setrlimit(RLIMIT_FSIZE, &noBytes) == 0);
+            restoreLimit = [limit, signal] {
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                std::signal(SIGXFSZ, signal);
+            };
+        }
+
+        ExportSummary summary;
+        QString error;
+        const bool written = OpenapiExporter::writeFile(file, fixtureScope(), &summary, &error);
+        std::exchange(restoreLimit, [] {})();
+
+        QVERIFY(!written);
+        QCOMPARE(error, u"Não foi possível gravar %1: %2."_qs.arg(file, reason));
+        QCOMPARE(contentOf(file), before);
+        QDir folder(dir.path());
+        QStringList listed = folder.entryList(QDir::Files | QDir::Hidden);
+        listed.sort();
+        beside.sort();
+        QCOMPARE(listed, beside);
+    }
+
+    // Only a regular file is replaced: a link to one stays a link, and the file it leads to gets
+    // the document with the permissions it had. A new file gets those the umask leaves.
+    void replacingKeepsTheLinkAndTheMode()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString target = dir.filePath(u"alvo.yaml"_qs);
+        const QString link = dir.filePath(u"atalho.yaml"_qs);
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("antes\n") == 6);
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+        QVERIFY(QFile::link(target, link));
+        ExportSummary summary;
+        QString error;
+
+        QVERIFY2(OpenapiExporter::writeFile(link, fixtureScope(), &summary, &error), qPrintable(error));
+
+        const QByteArray expected = OpenapiExporter::exportDocument(fixtureScope(), DocumentFormat::Yaml).bytes;
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(contentOf(target), expected);
+        struct stat status;
+        QVERIFY(::stat(QFile::encodeName(target).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0640));
+
+        const QString fresh = dir.filePath(u"novo.yaml"_qs);
+        QVERIFY2(OpenapiExporter::writeFile(fresh, fixtureScope(), &summary, &error), qPrintable(error));
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QVERIFY(::stat(QFile::encodeName(fresh).constData(), &status) == 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0666 & ~mask));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
     }
 
     void methodAndPathReading_data()

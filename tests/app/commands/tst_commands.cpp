@@ -15,12 +15,18 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <memory>
 #include <optional>
 
@@ -117,6 +123,26 @@ class CommandsTest : public QObject
     {
         QProcess process;
         startCommand(process, arguments, env);
+        return finish(process);
+    }
+
+    // A run whose --out is given as bytes, which need not be UTF-8: QProcess passes arguments as
+    // UTF-8 only, so the shell puts the bytes together from octal escapes (ASCII all of them).
+    Run runWithOut(const QStringList &arguments, const QByteArray &out)
+    {
+        QString escaped;
+        for (const char byte : out)
+            escaped += u"\\%1"_qs.arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(u"/bin/sh"_qs, QStringList{u"-c"_qs, u"exec \"$0\" \"$@\" --out \"$(printf '%1')\""_qs.arg(escaped),
+                                                 QStringLiteral(VEK_EXECUTABLE)} +
+                                         arguments);
+        return finish(process);
+    }
+
+    Run finish(QProcess &process)
+    {
         Run result;
         if (!process.waitForFinished(patience) || process.exitStatus() != QProcess::NormalExit) {
             process.kill();
@@ -322,6 +348,79 @@ private slots:
         QVERIFY2(done.error.contains(u"saida.yaml"_qs), qPrintable(done.error));
         QVERIFY(done.output.isEmpty());
         QVERIFY(!QFile::exists(file));
+    }
+
+    // --out names a regular file to write (or to make), nothing else: a FIFO or a device under the
+    // name is refused, with the whole path, and stays what it was instead of being replaced by a
+    // file.
+    void exportWritesOnlyRegularFiles_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("FIFO") << int(S_IFIFO) << u"é um FIFO (pipe com nome), não um arquivo comum"_qs;
+        QTest::newRow("character device") << int(S_IFCHR) << u"é um dispositivo, não um arquivo comum"_qs;
+    }
+
+    void exportWritesOnlyRegularFiles()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, reason);
+        const QString file = files.filePath(u"saida.yaml"_qs);
+        QFile::remove(file);
+        const QByteArray path = QFile::encodeName(file);
+        // The character device is /dev/null's (1, 3), made where the rights allow.
+        const int made = type == S_IFIFO ? ::mkfifo(path.constData(), 0600)
+                                         : ::mknod(path.constData(), S_IFCHR | 0600, makedev(1, 3));
+        if (made != 0)
+            QSKIP("No rights to make such a file here");
+        const auto removeIt = qScopeGuard([file] { QFile::remove(file); });
+
+        const Run done =
+            run(QStringList{u"export"_qs} + scope(u"Loja Online"_qs) + QStringList{u"--out"_qs, file});
+
+        QVERIFY2(done.exitCode == 1, qPrintable(done.error));
+        QVERIFY2(done.error.startsWith(u"Não foi possível gravar %1: %2"_qs.arg(file, reason)), qPrintable(done.error));
+        QVERIFY(done.output.isEmpty());
+        struct stat status;
+        QVERIFY(::lstat(path.constData(), &status) == 0);
+        QCOMPARE(int(status.st_mode & S_IFMT), type);
+        QCOMPARE(QDir(files.path()).entryList({u"*saida*"_qs}, QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{u"saida.yaml"_qs});
+    }
+
+    // A name that is not UTF-8 (Latin-1 "saída") is written under its own bytes. Decoded as text
+    // it would read "sa\uFFFDda", and that file, another one, was overwritten in its place.
+    void exportKeepsTheBytesOfTheName()
+    {
+        const QByteArray folder = QFile::encodeName(files.path());
+        const QByteArray out = folder + "/sa\xED" "da.yaml";
+        const QString decodedName = files.filePath(u"sa\uFFFDda.yaml"_qs);
+        QFile decoded(decodedName);
+        QVERIFY(decoded.open(QIODevice::WriteOnly) && decoded.write("outro arquivo\n") == 14);
+        decoded.close();
+        const auto removeThem = qScopeGuard([&] {
+            QFile::remove(decodedName);
+            ::unlink(out.constData());
+        });
+
+        const Run done = runWithOut(QStringList{u"export"_qs} + scope(u"Loja Online"_qs), out);
+
+        QVERIFY2(done.exitCode == 0, qPrintable(done.error));
+        QCOMPARE(readBytes(decodedName), QByteArray("outro arquivo\n"));
+        const int fd = ::open(out.constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QByteArray start(8, '\0');
+        const ssize_t got = ::read(fd, start.data(), size_t(start.size()));
+        ::close(fd);
+        QCOMPARE(got, ssize_t(8));
+        QCOMPARE(start, QByteArray("openapi:"));
+
+        // Failing there, the message shows the byte for what it is.
+        const Run refused = runWithOut(QStringList{u"export"_qs} + scope(u"Loja Online"_qs),
+                                       folder + "/nenhuma-pasta/sa\xED" "da.yaml");
+        QVERIFY2(refused.exitCode == 1, qPrintable(refused.error));
+        QVERIFY2(refused.error.startsWith(u"Não foi possível gravar %1/nenhuma-pasta/sa\\xEDda.yaml: "_qs.arg(files.path())),
+                 qPrintable(refused.error));
     }
 
     // The preview's counts, and nothing sent.
