@@ -7,6 +7,8 @@
 #include "editor/mock/mock_log_model.h"
 #include "editor/mock/mock_panel_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTcpSocket>
 #include <QtTest>
 

@@ -7,6 +7,8 @@
 #include "openapi/openapi_document_reader.h"
 
 #include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
