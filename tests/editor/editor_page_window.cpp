@@ -1,14 +1,23 @@
 #include "editor/editor_page_window.h"
 
+#include "common/dev_backend.h"
 #include "common/quick_helpers.h"
+#include "common/scripted_server.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
 
 namespace vek::test {
 
 bool EditorPageWindow::show(const VekClient &client)
 {
-    return m_view.showPage(client, true) != nullptr;
+    return showPage(client, true) != nullptr;
+}
+
+bool EditorPageWindow::show(const DevBackend &backend, const ScriptedServer *proxy)
+{
+    return show(proxy ? signedInClient(backend, proxy->baseUrl()) : signedInClient(backend));
 }
 
 bool EditorPageWindow::waitUntilLoaded()
@@ -36,17 +45,17 @@ bool EditorPageWindow::chooseScope(const QString &projectName)
 bool EditorPageWindow::triggerMoreAction(const QString &objectName)
 {
     // A dialog still fading out takes the click meant for the button.
-    if (!QTest::qWaitFor([this] { return popupsAtRest(m_view.window); }, 5000))
+    if (!QTest::qWaitFor([this] { return popupsAtRest(window); }, 5000))
         return false;
-    QQuickItem *button = findByObjectName(m_view.window, QStringLiteral("moreActionsButton"));
+    QQuickItem *button = findByObjectName(window, QStringLiteral("moreActionsButton"));
     if (!button || !button->isEnabled())
         return false;
     click(button);
     QQuickItem *entry = nullptr;
-    if (!QTest::qWaitFor([&] { return (entry = findByObjectName(m_view.window, objectName)) != nullptr; }, 5000))
+    if (!QTest::qWaitFor([&] { return (entry = findByObjectName(window, objectName)) != nullptr; }, 5000))
         return false;
     // The menu's opening transition must end before a click lands on its entry.
-    if (!QTest::qWaitFor([this] { return popupsAtRest(m_view.window); }, 5000))
+    if (!QTest::qWaitFor([this] { return popupsAtRest(window); }, 5000))
         return false;
     click(entry);
     return true;
@@ -54,7 +63,7 @@ bool EditorPageWindow::triggerMoreAction(const QString &objectName)
 
 QString EditorPageWindow::snackBarText() const
 {
-    return m_view.window->property("snackBarHost").value<QObject *>()->property("text").toString();
+    return window->property("snackBarHost").value<QObject *>()->property("text").toString();
 }
 
 } // namespace vek::test

@@ -2,9 +2,7 @@
 
 #include "common/await.h"
 #include "common/dev_backend.h"
-#include "common/open_replies.h"
 #include "common/quick_helpers.h"
-#include "backend/client/application_network.h"
 #include "editor/contracts/vek_editor_page_state.h"
 
 #include <QQuickItem>
@@ -18,38 +16,20 @@ namespace vek::test {
 bool EditorViewWindow::show(const QByteArray &body, const QVariantMap &properties,
                             const QByteArray &extraProperties)
 {
-    window = nullptr;
-    m_engine.reset(new QQmlApplicationEngine);
-    prepareEngine(*m_engine);
-    m_engine->setInitialProperties(properties);
-    m_engine->loadData("import QtQuick\n"
-                       "import QtQuick.Controls\n"
-                       "import QtQuick.Controls.Material\n"
-                       "import Vek.Editor\n"
-                       "import Vek.Ui\n"
-                       "ApplicationWindow {\n"
-                       "    id: window\n"
-                       "    width: 1100; height: 760; visible: true\n"
-                       "    Material.theme: Material.Dark\n"
-                       "    property int calls: 0\n"
-                       "    property var last\n"
-                       "    function record(value) { last = value; calls++ }\n" +
-                       extraProperties + body + "\n}\n");
-    // Failed by hand: QVERIFY would return no answer to the caller.
-    if (m_engine->rootObjects().isEmpty()) {
-        QTest::qFail("the window's QML did not load", __FILE__, __LINE__);
-        return false;
-    }
-    window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-    if (!window) {
-        QTest::qFail("the QML's root is no window", __FILE__, __LINE__);
-        return false;
-    }
-    if (!QTest::qWaitForWindowExposed(window)) {
-        QTest::qFail("the window was never exposed", __FILE__, __LINE__);
-        return false;
-    }
-    return true;
+    return loadQml("import QtQuick\n"
+                   "import QtQuick.Controls\n"
+                   "import QtQuick.Controls.Material\n"
+                   "import Vek.Editor\n"
+                   "import Vek.Ui\n"
+                   "ApplicationWindow {\n"
+                   "    id: window\n"
+                   "    width: 1100; height: 760; visible: true\n"
+                   "    Material.theme: Material.Dark\n"
+                   "    property int calls: 0\n"
+                   "    property var last\n"
+                   "    function record(value) { last = value; calls++ }\n" +
+                       extraProperties + body + "\n}\n",
+                   properties);
 }
 
 VekEditorPageState *EditorViewWindow::showPage(const VekClient &client, bool snackBar)
@@ -63,21 +43,6 @@ VekEditorPageState *EditorViewWindow::showPage(const VekClient &client, bool sna
                            : ""),
              {{QStringLiteral("client"), QVariant::fromValue(client)}}, "property var client\n");
     return shown ? pageState() : nullptr;
-}
-
-void EditorViewWindow::close()
-{
-    m_engine.reset();
-    window = nullptr;
-}
-
-void EditorViewWindow::EngineCloser::operator()(QQmlApplicationEngine *engine) const
-{
-    delete engine;
-    // Each request the page left open ends soon: answered, or failed when the test's servers
-    // are already gone.
-    if (!vektest::awaitOpenReplies(applicationNetwork()))
-        QTest::qFail("a request of the closed page never ended", __FILE__, __LINE__);
 }
 
 QObject *EditorViewWindow::page() const

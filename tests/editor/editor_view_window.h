@@ -1,15 +1,13 @@
 #pragma once
 
 #include "backend/client/vek_client.h"
+#include "common/window_harness.h"
 
 #include <QByteArray>
 #include <QList>
-#include <QQmlApplicationEngine>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-
-#include <memory>
 
 class DevBackend;
 class QQuickItem;
@@ -28,8 +26,9 @@ inline constexpr int patience = 30000;
 // A real Material window holding one of the editor's views or dialogs (or the whole page), and
 // the ways its window tests drive it. The window's record(value) is what a view's signals are
 // wired to in the test's QML: calls() counts them, last() is the latest value. A test class
-// carries one as a base, so its functions reach window and the helpers as their own.
-class EditorViewWindow
+// carries one as a base, so its functions reach window and the helpers as their own; the window's
+// end (screenshot on failure, the page's open requests) is WindowHarness's.
+class EditorViewWindow : public WindowHarness
 {
 public:
     // An ApplicationWindow holding body, with these initial properties (extraProperties declares
@@ -40,8 +39,6 @@ public:
     // window did not come up. With snackBar, the window's snack bar host too, as
     // window.snackBarHost. window.standIn is a small component to put in the page's slots.
     VekEditorPageState *showPage(const VekClient &client, bool snackBar = false);
-    // Drops the window and its engine: between test functions.
-    void close();
 
     // The page showPage put in the window, and its state.
     QObject *page() const;
@@ -58,17 +55,6 @@ public:
     void settle();
     // A row of the contract list: its delegate, found by the name it shows.
     QQuickItem *row(const QString &name) const;
-
-    QQuickWindow *window = nullptr;
-
-private:
-    // Deletes the engine, then waits for the requests its page left open to end: however the
-    // window goes (close(), another show(), the harness itself going at a test's end).
-    struct EngineCloser
-    {
-        void operator()(QQmlApplicationEngine *engine) const;
-    };
-    std::unique_ptr<QQmlApplicationEngine, EngineCloser> m_engine;
 };
 
 // The item's text, or empty without an item.

@@ -8,13 +8,12 @@
 #include "app/version.h"
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
+#include "tests/app/app_window.h"
 #include "tests/app/shell_test_support.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <QtTest>
 
 #include <memory>
@@ -22,24 +21,18 @@
 using namespace vek::app;
 using namespace vek::test;
 
-class CommandLineTest : public QObject
+class CommandLineTest : public QObject, public AppWindow
 {
     Q_OBJECT
 
     DevBackend backend;
     std::unique_ptr<ShellStore> store;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
 
     void openRootWindow(const QStringList &arguments)
     {
         const CommandLine commandLine = parseCommandLine(QStringList{u"varnholt-vek"_qs} + arguments);
         QVERIFY(commandLine.start);
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(loadRootWindow(*engine, store->get(), *commandLine.start));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(open(store->get(), *commandLine.start));
     }
 
     // The gate's address field, once "Avançado" is open.
@@ -63,10 +56,7 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && window)
-            window->grabWindow().save(QString::fromLatin1(QTest::currentTestFunction()) + u"-failed.png"_qs);
-        engine.reset();
-        window = nullptr;
+        close();
         store.reset();
     }
 
@@ -254,7 +244,7 @@ private slots:
         QCOMPARE(saved.workspaces.size(), 1);
         QCOMPARE(saved.workspaces.first().baseUrl, backend.baseUrl());
 
-        engine.reset();
+        close();
         store = std::make_unique<ShellStore>();
         openRootWindow({});
         url = openAdvancedUrlField();

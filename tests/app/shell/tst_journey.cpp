@@ -4,14 +4,12 @@
 // check leaves a screenshot of the window next to the test's log.
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace_store.h"
-#include "backend/client/application_network.h"
 #include "common/dev_backend.h"
-#include "common/open_replies.h"
 #include "common/quick_helpers.h"
+#include "tests/app/app_window.h"
 #include "tests/app/store_test_support.h"
 
 #include <QAccessible>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -29,7 +27,7 @@ constexpr int patience = 30000;
 
 } // namespace
 
-class JourneyTest : public QObject
+class JourneyTest : public QObject, public AppWindow
 {
     Q_OBJECT
 
@@ -38,27 +36,18 @@ class JourneyTest : public QObject
     const QString keychainService =
         QStringLiteral("Varnholt Vek journey ") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::unique_ptr<WorkspaceStore> store;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
 
     // One start of the application over the same data directory and keychain entries.
     void start()
     {
-        engine.reset();
+        close();
         // run_journey.sh names a directory of its own, where tst_secrets_after_journey searches
         // what is left.
         const QString kept = qEnvironmentVariable("VEK_JOURNEY_DATA_DIR");
         store = std::make_unique<WorkspaceStore>(SecureSecretStore(keychainService),
                                                  providerFor(kept.isEmpty() ? dataDirectory.path() : kept));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(loadRootWindow(*engine, store.get()));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(open(store.get()));
     }
-
-    QObject *pages() const { return window->findChild<QObject *>(QStringLiteral("pages")); }
-    int depth() const { return pages()->property("depth").toInt(); }
 
     // Waits for page and popup transitions to end and the frame after them, so clicks and keys
     // land where things are.
@@ -126,17 +115,13 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
     }
 
-    void cleanup()
-    {
-        if (QTest::currentTestFailed() && window)
-            window->grabWindow().save(QString::fromLatin1(QTest::currentTestFunction()) + u"-failed.png"_qs);
-    }
+    // The window stays from one function to the next: the journey goes on where the last one left it.
+    void cleanup() { saveScreenshotIfFailed(); }
 
     void cleanupTestCase()
     {
-        engine.reset();
+        close();
         store.reset();
-        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void firstStartToSignOut()

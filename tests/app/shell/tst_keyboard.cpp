@@ -3,14 +3,12 @@
 // submits nothing, and Escape closes a dialog with nothing.
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace.h"
-#include "backend/client/application_network.h"
-#include "common/open_replies.h"
 #include "common/quick_helpers.h"
+#include "tests/app/app_window.h"
 #include "tests/app/shell_test_support.h"
 
 #include <QAccessible>
 #include <QPointer>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -67,40 +65,22 @@ ApplicationWindow {
 
 Q_DECLARE_METATYPE(Form)
 
-class KeyboardTest : public QObject
+class KeyboardTest : public QObject, public AppWindow
 {
     Q_OBJECT
 
     std::unique_ptr<ShellStore> store;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
     QPointer<QObject> dialog;
 
-    void showRootWindow()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(loadRootWindow(*engine, store->get()));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void showRootWindow() { QVERIFY(AppWindow::open(store->get())); } // open(Form) hides it
 
-    void showEditorDialogs()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        prepareEngine(*engine);
-        engine->loadData(editorDialogs);
-        QVERIFY(!engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void showEditorDialogs() { QVERIFY(loadQml(editorDialogs)); }
 
     // Waits for page transitions to end and the frame after, so clicks land where things are drawn.
     void settle()
     {
-        if (QObject *pages = window->findChild<QObject *>(u"pages"_qs))
-            QTRY_VERIFY_WITH_TIMEOUT(!pages->property("busy").toBool(), patience);
+        if (QObject *stack = pages())
+            QTRY_VERIFY_WITH_TIMEOUT(!stack->property("busy").toBool(), patience);
         QVERIFY(waitForFrame(window));
     }
 
@@ -211,14 +191,9 @@ private slots:
 
     void cleanup()
     {
-        if (QTest::currentTestFailed() && window)
-            window->grabWindow().save(QString::fromLatin1(QTest::currentTestFunction()) + u"-"_qs +
-                                      QString::fromLatin1(QTest::currentDataTag()) + u"-failed.png"_qs);
-        engine.reset();
-        window = nullptr;
+        close();
         dialog = nullptr;
         store.reset();
-        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void tabFollowsTheDrawnOrder_data()
@@ -306,7 +281,7 @@ private slots:
     {
         QFETCH(Form, form);
         open(form);
-        const int depth = dialog ? 0 : window->findChild<QObject *>(u"pages"_qs)->property("depth").toInt();
+        const int depthBefore = dialog ? 0 : depth();
 
         // Something typed into the first field, then Enter in it: a submission would either answer
         // (a dialog closes with a record) or complain about the fields left empty.
@@ -331,7 +306,7 @@ private slots:
             QVERIFY(dialog->property("opened").toBool());
             QCOMPARE(window->property("records").toInt(), 0);
         } else {
-            QCOMPARE(window->findChild<QObject *>(u"pages"_qs)->property("depth").toInt(), depth);
+            QCOMPARE(depth(), depthBefore);
             return;
         }
 
@@ -340,7 +315,7 @@ private slots:
         QTRY_VERIFY(!dialog || !dialog->property("visible").toBool());
         if (form == Form::LoginDialog) {
             // The list does not open the home page; it is still the only page.
-            QCOMPARE(window->findChild<QObject *>(u"pages"_qs)->property("depth").toInt(), 1);
+            QCOMPARE(depth(), 1);
         } else {
             QCOMPARE(window->property("records").toInt(), 0);
             QCOMPARE(window->property("nothings").toInt(), 1);

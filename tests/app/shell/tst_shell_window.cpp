@@ -3,19 +3,17 @@
 #include "app/shell/app_settings.h"
 #include "app/shell/app_setup.h"
 #include "app/storage/workspace_limits.h"
-#include "backend/client/application_network.h"
 #include "backend/client/vek_client.h"
 #include "backend/records/vek_session.h"
 #include "common/dev_backend.h"
-#include "common/open_replies.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
+#include "tests/app/app_window.h"
 #include "tests/app/shell_test_support.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
@@ -28,42 +26,17 @@ using vektest::await;
 
 Q_DECLARE_METATYPE(std::optional<QString>)
 
-class ShellWindowTest : public QObject
+class ShellWindowTest : public QObject, public AppWindow
 {
     Q_OBJECT
 
     DevBackend backend;
     std::unique_ptr<ShellStore> store;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow *window = nullptr;
 
-    void openRootWindow()
-    {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        QVERIFY(loadRootWindow(*engine, store->get()));
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
-
-    int depth() const
-    {
-        return window->findChild<QObject *>(QStringLiteral("pages"))->property("depth").toInt();
-    }
-
-    QQuickItem *currentPage() const
-    {
-        return window->findChild<QObject *>(QStringLiteral("pages"))
-            ->property("currentItem")
-            .value<QQuickItem *>();
-    }
+    void openRootWindow() { QVERIFY(open(store->get())); }
 
     // Pages slide in and out: a click lands where the item is only once the stack has settled.
-    void waitForPages()
-    {
-        QObject *pages = window->findChild<QObject *>(QStringLiteral("pages"));
-        QTRY_VERIFY_WITH_TIMEOUT(!pages->property("busy").toBool(), 30000);
-    }
+    void waitForPages() { QTRY_VERIFY_WITH_TIMEOUT(!pages()->property("busy").toBool(), 30000); }
 
     // The login dialog, once its opening transition has ended; nullptr when none is open. It belongs
     // to the page that opened it.
@@ -119,13 +92,8 @@ private slots:
 
     void cleanup()
     {
-        // What the window showed when a check failed, next to the test's log.
-        if (QTest::currentTestFailed() && window)
-            window->grabWindow().save(QString::fromLatin1(QTest::currentTestFunction()) + u"-failed.png"_qs);
-        engine.reset();
-        window = nullptr;
+        close();
         store.reset();
-        QVERIFY(vektest::awaitOpenReplies(vek::applicationNetwork()));
     }
 
     void firstStartShowsTheFormWithAdvancedCollapsed()
@@ -348,11 +316,9 @@ private slots:
         session.email = u"bruna@x.com"_qs;
         session.name = name;
 
-        engine = std::make_unique<QQmlApplicationEngine>();
-        prepareEngine(*engine);
-        engine->setInitialProperties({{u"session"_qs, QVariant::fromValue(session)},
-                                      {u"client"_qs, QVariant::fromValue(vek::VekClient())}});
-        engine->loadData(R"QML(
+        const QVariantMap properties{{u"session"_qs, QVariant::fromValue(session)},
+                                     {u"client"_qs, QVariant::fromValue(vek::VekClient())}};
+        QVERIFY(loadQml(R"QML(
             import QtQuick
             import QtQuick.Controls
             import Vek.App
@@ -368,10 +334,8 @@ private slots:
                     VekHomeScreen { navigator: pageNavigator }
                 }
                 Component.onCompleted: stack.push(home, { client: root.client, session: root.session })
-            })QML");
-        QVERIFY(!engine->rootObjects().isEmpty());
-        window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+            })QML",
+                        properties));
 
         QQuickItem *user = nullptr;
         QTRY_VERIFY((user = findByObjectName(window, u"userLabel"_qs)) != nullptr);

@@ -2,7 +2,7 @@
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
-#include "editor/editor_view_window.h"
+#include "editor/editor_page_window.h"
 
 #include "backend/client/vek_client.h"
 #include "editor/contracts/contract_filter_model.h"
@@ -61,7 +61,7 @@ QList<QQuickItem *> itemsWithText(QQuickItem *root, const QString &wanted)
 
 // The contract list, its filter and the detail beside it, alone and on the page signed in to the
 // local backend, drawn in a real window and driven by mouse and keyboard.
-class ContractViewsTest : public QObject, public EditorViewWindow
+class ContractViewsTest : public QObject, public EditorPageWindow
 {
     Q_OBJECT
 
@@ -355,14 +355,13 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
         proxy.failWhere(ScriptedServer::fieldWith(QStringLiteral("contracts"), QStringLiteral("projectId"),
                                                 QStringLiteral("proj-2")),
                         ScriptedServer::graphqlError(QStringLiteral("Projeto indisponível")));
 
         proxy.holdWhere(ScriptedServer::field(QStringLiteral("contracts")));
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend, &proxy));
+        vek::VekEditorPageState *pageState = this->pageState();
 
         // One busy indicator for the whole page until the first contracts arrive.
         QCOMPARE(accessibleName(findByObjectName(window, QStringLiteral("contractsBusy"))),
@@ -455,9 +454,8 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend, &proxy));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
 
         // Each choice of a project shows its section once and loads its targets once; the
@@ -486,9 +484,8 @@ private slots:
     {
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        const vek::VekClient client = signedInClient(backend);
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
         const int total = int(pageState->contracts().size());
@@ -554,9 +551,8 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend, &proxy));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         // Forms open: inputs with this name in the accessibility tree.
         const auto formCount = [this](const QString &label) {
@@ -659,7 +655,6 @@ private slots:
         // What the local backend cannot be made to say: a project, a target and its last error.
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
         const auto dataAnswer = [](const char *field, const QJsonArray &list) {
             const QJsonObject data{{QLatin1String(field), list}};
             return ScriptedServer::Answer{
@@ -669,8 +664,8 @@ private slots:
         proxy.failWhere(ScriptedServer::field(QStringLiteral("projects")),
                         dataAnswer("projects", {QJsonObject{{QStringLiteral("id"), QStringLiteral("proj-1")},
                                                             {QStringLiteral("name"), tag + QStringLiteral("Loja")}}}));
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend, &proxy));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         proxy.failWhere(ScriptedServer::field(QStringLiteral("syncTargets")),
                         dataAnswer("syncTargets", {QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},

@@ -7,6 +7,8 @@
 #include "editor/mock/mock_log_model.h"
 #include "editor/mock/mock_panel_state.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -70,11 +72,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
         QVERIFY2(!panel->hasError(), qPrintable(panel->errorText()));
         QTRY_VERIFY(panel->routeCount() > 0);
-        QQuickItem *address = findByObjectName(editor.window(), QStringLiteral("mockAddress"));
+        QQuickItem *address = findByObjectName(editor.window, QStringLiteral("mockAddress"));
         QVERIFY(address);
         QCOMPARE(address->property("text").toString(), panel->url());
         QVERIFY(panel->url().startsWith(QStringLiteral("http://127.0.0.1:")));
-        QVERIFY(findByText(editor.window(), QStringLiteral("%1 rotas").arg(panel->routeCount())));
+        QVERIFY(findByText(editor.window, QStringLiteral("%1 rotas").arg(panel->routeCount())));
 
         // The scope's examples: the first 2xx by default, another one by Prefer for that request only.
         HttpExchange::Reply reply = ask(panel, "GET", "/orders/PED-1");
@@ -93,7 +95,7 @@ private slots:
                 refused = line;
         }
         QVERIFY2(refused.contains(QStringLiteral("Buscar pedido · Pedido inexistente")), qPrintable(refused));
-        QTRY_VERIFY(findByAccessibleName(editor.window(), refused));
+        QTRY_VERIFY(findByAccessibleName(editor.window, refused));
 
         // A contract added elsewhere and the page's reload: served without a restart.
         vek::Contract added;
@@ -132,11 +134,11 @@ private slots:
         // "Parar", then "Iniciar" again, from the keyboard (a pointer left over the panel by the
         // menu shows tooltips that may take a click); and leaving the page stops the server.
         QTRY_VERIFY_WITH_TIMEOUT(!editor.pageState()->loadingContracts(), patience);
-        press(editor.window(), findByObjectName(editor.window(), QStringLiteral("mockStopButton")));
+        press(editor.window, findByObjectName(editor.window, QStringLiteral("mockStopButton")));
         QTRY_VERIFY(!panel->running());
         QVERIFY(refusesConnections(port));
-        QVERIFY(!findByObjectName(editor.window(), QStringLiteral("mockAddress")));
-        press(editor.window(), findByObjectName(editor.window(), QStringLiteral("mockStartButton")));
+        QVERIFY(!findByObjectName(editor.window, QStringLiteral("mockAddress")));
+        press(editor.window, findByObjectName(editor.window, QStringLiteral("mockStartButton")));
         QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
         const quint16 again = quint16(panel->server().port());
         QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);

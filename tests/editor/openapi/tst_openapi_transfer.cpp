@@ -7,6 +7,8 @@
 #include "openapi/openapi_document_reader.h"
 
 #include <QFile>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,25 +85,25 @@ private slots:
         QCOMPARE(editor.pageState()->contracts().size(), 0);
         QVERIFY(editor.triggerMoreAction(QStringLiteral("importOpenapiItem")));
         QVERIFY(chooseFile(editor.page(), file));
-        OpenapiImportState *state = importDialogState(editor.window());
+        OpenapiImportState *state = importDialogState(editor.window);
         QVERIFY(state);
         QTRY_COMPARE_WITH_TIMEOUT(state->stage(), OpenapiImportState::Stage::Preview, patience);
         QVERIFY2(!state->hasError(), qPrintable(state->errorText()));
         QVERIFY(state->canImport());
         QVERIFY2(state->previewLines().first().contains(QString::number(exportedCount)),
                  qPrintable(state->previewLines().first()));
-        QVERIFY(findByText(editor.window(), state->previewLines().first()));
+        QVERIFY(findByText(editor.window, state->previewLines().first()));
         QCOMPARE(editor.pageState()->contracts().size(), 0);
 
-        click(findByObjectName(editor.window(), QStringLiteral("importButton")));
+        click(findByObjectName(editor.window, QStringLiteral("importButton")));
         QTRY_COMPARE_WITH_TIMEOUT(state->stage(), OpenapiImportState::Stage::Finished, patience);
         QVERIFY2(state->summaryLines().first().startsWith(QStringLiteral("Importação concluída")),
                  qPrintable(state->summaryLines().join(u'\n')));
         QCOMPARE(state->done(), int(exportedCount));
         // The page shows what was sent without being asked to reload.
         QTRY_COMPARE_WITH_TIMEOUT(editor.pageState()->contracts().size(), exportedCount, patience);
-        click(findByObjectName(editor.window(), QStringLiteral("closeButton")));
-        QTRY_VERIFY(!findByObjectName(editor.window(), QStringLiteral("closeButton")));
+        click(findByObjectName(editor.window, QStringLiteral("closeButton")));
+        QTRY_VERIFY(!findByObjectName(editor.window, QStringLiteral("closeButton")));
     }
 
     void failuresShowAndSendNothing()
@@ -123,15 +125,15 @@ private slots:
         out.close();
         QVERIFY(editor.triggerMoreAction(QStringLiteral("importOpenapiItem")));
         QVERIFY(chooseFile(editor.page(), junk));
-        OpenapiImportState *state = importDialogState(editor.window());
+        OpenapiImportState *state = importDialogState(editor.window);
         QVERIFY(state);
         QTRY_VERIFY_WITH_TIMEOUT(state->hasError(), patience);
         QCOMPARE(state->stage(), OpenapiImportState::Stage::Preview);
         QVERIFY(!state->canImport());
-        QVERIFY(findByText(editor.window(), state->errorText()));
-        QVERIFY(!findByObjectName(editor.window(), QStringLiteral("importButton"))->isEnabled());
-        click(findByObjectName(editor.window(), QStringLiteral("cancelButton")));
-        QTRY_VERIFY(!findByObjectName(editor.window(), QStringLiteral("importButton")));
+        QVERIFY(findByText(editor.window, state->errorText()));
+        QVERIFY(!findByObjectName(editor.window, QStringLiteral("importButton"))->isEnabled());
+        click(findByObjectName(editor.window, QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!findByObjectName(editor.window, QStringLiteral("importButton")));
         QCOMPARE(editor.pageState()->contracts().size(), before);
 
         // An export into a folder that does not exist: the banner says so, and no file appears.

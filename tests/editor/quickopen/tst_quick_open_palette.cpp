@@ -1,6 +1,6 @@
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
-#include "editor/editor_view_window.h"
+#include "editor/editor_page_window.h"
 
 #include "editor/contracts/contract_filter_model.h"
 #include "editor/contracts/vek_editor_page_state.h"
@@ -14,7 +14,7 @@ using namespace vek::test;
 
 // The quick-open palette on the page signed in to the local backend, in a real window, driven by
 // the keyboard.
-class QuickOpenPaletteTest : public QObject, public EditorViewWindow
+class QuickOpenPaletteTest : public QObject, public EditorPageWindow
 {
     Q_OBJECT
 
@@ -30,9 +30,8 @@ private slots:
         options.extraContracts = 400;
         DevBackend backend(options);
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
-        const vek::VekClient client = signedInClient(backend);
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         QTRY_VERIFY(row(QStringLiteral("Buscar pedido")));
         pageState->filteredContracts()->setFilterText(QStringLiteral("pedido"));

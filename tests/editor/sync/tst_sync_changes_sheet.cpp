@@ -2,7 +2,7 @@
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
-#include "editor/editor_view_window.h"
+#include "editor/editor_page_window.h"
 
 #include "backend/records/sync_target.h"
 #include "editor/contracts/contract_filter_model.h"
@@ -56,7 +56,7 @@ vek::SyncTarget openapiTarget(const QString &projectId, const ScriptedServer &se
 
 // What a synchronisation run changed, as the page offers it after the run: the snack bar's "Ver",
 // the changes sheet and the NOVO marks, against the local backend in a real window.
-class SyncChangesSheetTest : public QObject, public EditorViewWindow
+class SyncChangesSheetTest : public QObject, public EditorPageWindow
 {
     Q_OBJECT
 
@@ -81,8 +81,8 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         const vek::VekClient client = signedInClient(backend);
         vektest::await(client.createSyncTarget(openapiTarget(QStringLiteral("proj-2"), service), {}, {}));
-        vek::VekEditorPageState *pageState = showPage(client, true);
-        QVERIFY(pageState);
+        QVERIFY(show(client));
+        vek::VekEditorPageState *pageState = this->pageState();
         QObject *snackBar = window->property("snackBarHost").value<QObject *>();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         pageState->selectProject(std::optional<QString>(QStringLiteral("proj-2")));
@@ -195,8 +195,8 @@ private slots:
         QVERIFY(proxy.start());
         const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
         vektest::await(client.createSyncTarget(openapiTarget(QStringLiteral("proj-2"), service), {}, {}));
-        vek::VekEditorPageState *pageState = showPage(client, true);
-        QVERIFY(pageState);
+        QVERIFY(show(client));
+        vek::VekEditorPageState *pageState = this->pageState();
         QObject *snackBar = window->property("snackBarHost").value<QObject *>();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         pageState->selectProject(std::optional<QString>(QStringLiteral("proj-2")));

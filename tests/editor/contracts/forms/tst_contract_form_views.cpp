@@ -1,7 +1,7 @@
 #include "common/dev_backend.h"
 #include "common/quick_helpers.h"
 #include "common/scripted_server.h"
-#include "editor/editor_view_window.h"
+#include "editor/editor_page_window.h"
 
 #include "backend/records/contract.h"
 #include "backend/records/contract_example.h"
@@ -34,7 +34,7 @@ const char *const openContractForm =
 
 // The contract and example forms, opened as the page opens them, drawn in a real window and driven
 // by mouse and keyboard; and what is typed in them kept while the page reloads underneath.
-class ContractFormViewsTest : public QObject, public EditorViewWindow
+class ContractFormViewsTest : public QObject, public EditorPageWindow
 {
     Q_OBJECT
 
@@ -245,9 +245,8 @@ private slots:
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         ScriptedServer proxy(backend.baseUrl());
         QVERIFY(proxy.start());
-        const vek::VekClient client = signedInClient(backend, proxy.baseUrl());
-        vek::VekEditorPageState *pageState = showPage(client);
-        QVERIFY(pageState);
+        QVERIFY(show(backend, &proxy));
+        vek::VekEditorPageState *pageState = this->pageState();
         QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
         QQuickItem *picker = findByAccessibleName(window, QStringLiteral("Projeto"));
         picker->forceActiveFocus();
