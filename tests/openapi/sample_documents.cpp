@@ -70,8 +70,7 @@ components:
 
 QByteArray everyLeftOutPartDocument()
 {
-    const QByteArray longName(1001, 'n');
-    return R"(openapi: 3.1.0
+    QByteArray yaml = R"(openapi: 3.1.0
 info: {title: Partes deixadas de fora, version: '1'}
 paths:
   /externo: {$ref: 'outro.yaml#/paths/~1a'}
@@ -82,7 +81,7 @@ paths:
   /texto:
     get: 7
   /longo:
-    get: {summary: )" + longName + R"(}
+    get: {summary: LONG_NAME}
   /pedidos:
     put:
       requestBody:
@@ -106,14 +105,15 @@ paths:
               examples:
                 Remoto: {externalValue: 'https://exemplo.test/x.json'}
                 Perdido: {$ref: '#/components/examples/Nada'}
-                )" + QByteArray(1001, 'e') + R"(: {value: 1}
+                LONG_KEY: {value: 1}
                 Bom: {value: 2}
 x-vek-contracts:
   - {kind: REST}
   - 5
-  - {name: )" + longName + R"(}
+  - {name: LONG_NAME}
   - {name: Listado, examples: [{requestExample: x}, {name: Bom}]}
 )";
+    return yaml.replace("LONG_NAME", QByteArray(1001, 'n')).replace("LONG_KEY", QByteArray(1001, 'e'));
 }
 
 QByteArray referenceChainDocument(int length, bool closed)
@@ -153,10 +153,13 @@ QByteArray manyExamplesDocument(int count)
     Json responses = Json::object();
     Json stored = Json::object();
     Json order = Json::array();
-    // Members appended, not looked up: ordered_json's operator[] finds a key by walking the object.
+    // Members appended with room taken first, not looked up: ordered_json's operator[] finds a key
+    // by walking the object, and its members (pairs with a const key) are copied when it grows.
     const auto append = [](Json &object, std::string key, Json value) {
         object.get_ref<Json::object_t &>().emplace_back(std::move(key), std::move(value));
     };
+    for (Json *object : {&requests, &responses, &stored})
+        object->get_ref<Json::object_t &>().reserve(size_t(count));
     for (int i = 0; i < count; ++i) {
         const std::string key = "E" + std::to_string(i);
         append(requests, key, Json{{"$ref", "#/components/examples/R" + std::to_string(i)}});

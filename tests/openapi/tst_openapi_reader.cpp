@@ -3,6 +3,7 @@
 // size would make a reader that is not linear take minutes (their test finishes or times out).
 #include "sample_documents.h"
 
+#include "openapi/document_location.h"
 #include "openapi/openapi_document_reader.h"
 
 #include <QProcess>
@@ -57,7 +58,8 @@ private slots:
             u"POST /pedidos, resposta \"201\": referência \"#/components/schemas/Nada\" não encontrada"_qs,
             u"POST /pedidos, resposta \"201\": referência externa \"outro.yaml#/B\" mantida como texto"_qs,
             u"POST /pedidos, resposta \"201\", exemplo \"Remoto\": externalValue ignorado"_qs,
-            u"POST /pedidos, resposta \"201\", exemplo \"Perdido\": referência \"#/components/examples/Nada\" "
+            u"POST /pedidos, resposta \"201\", exemplo \"Perdido\": referência "
+            u"\"#/components/examples/Nada\" "
             u"não encontrada; ignorada"_qs,
             u"POST /pedidos: exemplo com nome de 1001 caracteres; ignorado"_qs,
             u"x-vek-contracts[0]: sem nome; ignorado"_qs,
@@ -66,8 +68,39 @@ private slots:
             u"x-vek-contracts[3]: exemplo sem nome ou com nome longo demais; ignorado"_qs,
         };
         QCOMPARE(read.document->skipped, expected);
-        QCOMPARE(contractNames(*read.document), (QStringList{u"PUT /pedidos"_qs, u"POST /pedidos"_qs, u"Listado"_qs}));
+        QCOMPARE(contractNames(*read.document),
+                 (QStringList{u"PUT /pedidos"_qs, u"POST /pedidos"_qs, u"Listado"_qs}));
         QCOMPARE(read.document->contracts[1].examples.size(), 2); // the long name left out
+    }
+
+    // A place is named by its last heading and the details after it, and as a JSON pointer by every
+    // member entered; leaving a member's scope leaves the member.
+    void documentLocation()
+    {
+        DocumentLocation at;
+        const DocumentLocation::Entered paths = at.enterHeading("paths", u"paths"_qs);
+        const DocumentLocation::Entered item = at.enterHeading("/a~b/{id}", u"Caminho \"/a~b/{id}\""_qs);
+        const DocumentLocation::Entered operation = at.enterHeading("get", u"GET /a~b/{id}"_qs);
+        {
+            const DocumentLocation::Entered responses = at.enter("responses");
+            const DocumentLocation::Entered response = at.enterDetail("200", u"resposta \"200\""_qs);
+            const DocumentLocation::Entered example = at.enterDetail("Ok", u"exemplo \"Ok\""_qs);
+            QCOMPARE(at.text(), u"GET /a~b/{id}, resposta \"200\", exemplo \"Ok\""_qs);
+            QCOMPARE(QString::fromStdString(at.pointer()), u"/paths/~1a~0b~1{id}/get/responses/200/Ok"_qs);
+            at.skip(u"externalValue ignorado"_qs);
+        }
+        QCOMPARE(at.text(), u"GET /a~b/{id}"_qs);
+        QCOMPARE(QString::fromStdString(at.pointer()), u"/paths/~1a~0b~1{id}/get"_qs);
+
+        DocumentLocation listed;
+        const DocumentLocation::Entered list = listed.enterHeading("x-vek-contracts", u"x-vek-contracts"_qs);
+        const DocumentLocation::Entered entry = listed.enterItem(3);
+        listed.skip(u"sem nome; ignorado"_qs);
+        QCOMPARE(listed.text(), u"x-vek-contracts[3]"_qs);
+        QCOMPARE(QString::fromStdString(listed.pointer()), u"/x-vek-contracts/3"_qs);
+        QCOMPARE(at.skipped() + listed.skipped(),
+                 (QStringList{u"GET /a~b/{id}, resposta \"200\", exemplo \"Ok\": externalValue ignorado"_qs,
+                              u"x-vek-contracts[3]: sem nome; ignorado"_qs}));
     }
 
     // A member the reader reads, of a type it cannot read (null too), is a line of its own.
@@ -76,28 +109,33 @@ private slots:
         QTest::addColumn<QByteArray>("members");
         QTest::addColumn<QStringList>("skipped");
         const QByteArray operation = "{get: {summary: Saúde}}";
-        QTest::newRow("paths a list") << QByteArray("paths: [" + operation + "]")
-                                      << QStringList{u"paths não é um objeto; ignorado"_qs};
-        QTest::newRow("paths a text") << QByteArray("paths: /saude") << QStringList{u"paths não é um objeto; ignorado"_qs};
-        QTest::newRow("paths null") << QByteArray("paths:") << QStringList{u"paths não é um objeto; ignorado"_qs};
+        QTest::newRow("paths a list")
+            << QByteArray("paths: [" + operation + "]") << QStringList{u"paths não é um objeto; ignorado"_qs};
+        QTest::newRow("paths a text")
+            << QByteArray("paths: /saude") << QStringList{u"paths não é um objeto; ignorado"_qs};
+        QTest::newRow("paths null") << QByteArray("paths:")
+                                    << QStringList{u"paths não é um objeto; ignorado"_qs};
         QTest::newRow("paths empty") << QByteArray("paths: {}") << QStringList{};
         QTest::newRow("components a list")
             << QByteArray("components: [schemas]") << QStringList{u"components não é um objeto; ignorado"_qs};
-        QTest::newRow("info a number") << QByteArray("info: 7") << QStringList{u"info não é um objeto; ignorado"_qs};
+        QTest::newRow("info a number")
+            << QByteArray("info: 7") << QStringList{u"info não é um objeto; ignorado"_qs};
         QTest::newRow("x-vek-contracts an object")
             << QByteArray("x-vek-contracts: {name: A}")
             << QStringList{u"x-vek-contracts não é uma lista; ignorado"_qs};
         QTest::newRow("all of them, in the order they are read")
             << QByteArray("x-vek-contracts: 1\npaths: 2\ncomponents: 3\ninfo: 4")
             << QStringList{u"info não é um objeto; ignorado"_qs, u"components não é um objeto; ignorado"_qs,
-                           u"paths não é um objeto; ignorado"_qs, u"x-vek-contracts não é uma lista; ignorado"_qs};
+                           u"paths não é um objeto; ignorado"_qs,
+                           u"x-vek-contracts não é uma lista; ignorado"_qs};
     }
 
     void topLevelMembersOfTheWrongType()
     {
         QFETCH(QByteArray, members);
         QFETCH(QStringList, skipped);
-        const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read("openapi: 3.1.0\n" + members + "\n");
+        const OpenapiDocumentReader::Result read =
+            OpenapiDocumentReader::read("openapi: 3.1.0\n" + members + "\n");
         QVERIFY2(read.document, qPrintable(read.failure));
         QCOMPARE(read.document->skipped, skipped);
         QCOMPARE(read.document->contracts.size(), 0);
@@ -146,7 +184,8 @@ private slots:
     // last leads back to the first.
     void longReferenceChains()
     {
-        const OpenapiDocumentReader::Result open = OpenapiDocumentReader::read(referenceChainDocument(4000, false));
+        const OpenapiDocumentReader::Result open =
+            OpenapiDocumentReader::read(referenceChainDocument(4000, false));
         QVERIFY2(open.document, qPrintable(open.failure));
         QCOMPARE(open.document->contracts.size(), 1);
         const Contract &c = open.document->contracts.first().contract;
@@ -177,8 +216,10 @@ private slots:
         for (const int at : {0, 1, count / 2, count - 1}) {
             const int n = count - 1 - at;
             QCOMPARE(examples[at].name, QStringLiteral("E%1").arg(n));
-            QCOMPARE(examples[at].requestExample.value_or(QString()), QStringLiteral("{\"pedido\":%1}").arg(n));
-            QCOMPARE(examples[at].responseExample.value_or(QString()), QStringLiteral("{\"resposta\":%1}").arg(n));
+            QCOMPARE(examples[at].requestExample.value_or(QString()),
+                     QStringLiteral("{\"pedido\":%1}").arg(n));
+            QCOMPARE(examples[at].responseExample.value_or(QString()),
+                     QStringLiteral("{\"resposta\":%1}").arg(n));
             QCOMPARE(examples[at].statusCode.value_or(0), qint64(200));
         }
     }
