@@ -151,7 +151,7 @@ void OperationReader::readPath(const std::string &pathKey, const Json &itemValue
         else if (!op->is_object())
             refusal = QStringLiteral("operação não é um objeto; ignorada");
         if (!refusal.isEmpty()) {
-            // Named as the document has it, quoted: such a path may hold anything.
+            // Named with the path quoted as the document has it: a refused path may hold anything.
             const DocumentLocation::Entered refused =
                 m_at.enterHeading(methodKey, method.toUpper() + QLatin1Char(' ') + shownPath);
             m_at.skip(refusal);
