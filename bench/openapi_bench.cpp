@@ -1,13 +1,16 @@
 // OpenAPI export, and reading plus preview of an import, at 1,000 and 10,000 contracts, in YAML
-// and JSON; the reading of a 20 MB document of 10,000 operations; and, against the local backend,
-// the whole import of such a document into an empty project and the whole export of it back to a
-// file. Medians of 3 runs (one for the backend's) and the peak resident memory each step adds,
-// printed. Not a test; run it through bench/run.
+// and JSON; the reading of a 20 MB document of 10,000 operations, of a chain of 4,000 references
+// and of 50,000 examples in one operation; and, against the local backend, the whole import of
+// such a document into an empty project and the whole export of it back to a file. Medians of 3
+// runs (one for the backend's) and the peak resident memory each step adds, printed. Not a test;
+// run it through bench/run.
 #include "bench_stats.h"
 
 #include "common/await.h"
 #include "common/dev_backend.h"
 #include "openapi/import_run.h"
+
+#include "sample_documents.h"
 
 #include "openapi/import_plan.h"
 #include "openapi/openapi_document_reader.h"
@@ -232,6 +235,30 @@ int main(int argc, char **argv)
                     double(bytes.size()) / 1e6, parsed.ms, parsed.peakMb);
         bench::verdict((QByteArray("openapi read of 10,000 operations, ") + name).constData(), parsed.ms,
                        " ms", 2000);
+    }
+
+    // Documents a reader that is not linear takes minutes over: a chain of 4,000 schemas each only
+    // a reference to the next, and one operation of 50,000 examples reached through references.
+    const struct
+    {
+        const char *what;
+        QByteArray bytes;
+        qsizetype contracts;
+    } large[] = {{"openapi read of a chain of 4,000 $refs", referenceChainDocument(4000, false), 1},
+                 {"openapi read of 50,000 examples", manyExamplesDocument(50'000), 1}};
+    for (const auto &document : large) {
+        qsizetype read = 0;
+        const Measured parsed = measure([&] {
+            const OpenapiDocumentReader::Result result = OpenapiDocumentReader::read(document.bytes);
+            read = result.document ? result.document->contracts.size() : -1;
+        });
+        if (read != document.contracts) {
+            std::printf("%s: %lld contracts read\n", document.what, qlonglong(read));
+            ++failures;
+        }
+        std::printf("%s (%.1f MB): %.1f ms (peak +%.1f MB)\n", document.what,
+                    double(document.bytes.size()) / 1e6, parsed.ms, parsed.peakMb);
+        bench::figure(document.what, parsed.ms, " ms");
     }
 
     for (const int count : {1000, 10000}) {

@@ -1,8 +1,15 @@
 #include "openapi/shape_schema.h"
 
+#include "openapi/document_location.h"
+#include "openapi/document_terms.h"
+#include "openapi/reference_resolver.h"
+
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace vek::openapi {
@@ -310,6 +317,81 @@ ShapeSchema ShapeSchema::of(const QString &text)
             return ShapeSchema{Kind::Light, std::move(*schema), std::nullopt};
     }
     return ShapeSchema{Kind::Text, Json{{"description", utf8}}, std::nullopt};
+}
+
+QString ShapeSchema::textOf(const Json &schema, ReferenceResolver &references, DocumentLocation &at)
+{
+    using Ref = ReferenceResolver;
+    std::unordered_map<std::string, std::string> names; // reference -> name under $defs
+    std::unordered_set<std::string> used;
+    std::unordered_map<std::string, int> nextSuffix; // a name taken -> the next "_n" to try for it
+    std::vector<std::string> pending;
+    // The first free one of name, name_2, name_3…; each name's count goes on from where it stopped
+    // (the names it passed stay taken), so a thousand references ending alike cost no rescan.
+    const auto uniqueName = [&](const std::string &name) {
+        std::string unique = name;
+        if (used.contains(unique)) {
+            int &n = nextSuffix.try_emplace(name, 2).first->second;
+            do
+                unique = name + "_" + std::to_string(n++);
+            while (used.contains(unique));
+        }
+        used.insert(unique);
+        return unique;
+    };
+    const auto collect = [&](const Json &value, auto &&self) -> void {
+        if (const std::optional<std::string> ref = Ref::refOf(value);
+            ref && Ref::isLocal(*ref) && !names.contains(*ref)) {
+            std::string name = ref->substr(ref->rfind('/') + 1);
+            if (name.empty() || name == "#")
+                name = "root";
+            names.emplace(*ref, uniqueName(name));
+            pending.push_back(*ref);
+        }
+        if (value.is_structured()) {
+            for (const Json &child : value)
+                self(child, self);
+        }
+    };
+    collect(schema, collect);
+    std::vector<std::pair<std::string, const Json *>> targets;
+    while (!pending.empty() && names.size() <= 500) {
+        const std::string ref = pending.back();
+        pending.pop_back();
+        const Json *target = references.target(ref);
+        if (!target) {
+            at.skip(QStringLiteral("referência %1 não encontrada").arg(DocumentLocation::quoted(ref)));
+            continue;
+        }
+        targets.emplace_back(ref, target);
+        collect(*target, collect);
+    }
+    const auto rewrite = [&](Json value, auto &&self) -> Json {
+        if (const std::optional<std::string> ref = Ref::refOf(value); ref) {
+            if (!Ref::isLocal(*ref))
+                at.skip(QStringLiteral("referência externa %1 mantida como texto")
+                            .arg(DocumentLocation::quoted(*ref)));
+            else if (const auto it = names.find(*ref); it != names.end())
+                value["$ref"] = "#/$defs/" + it->second;
+        }
+        if (value.is_structured()) {
+            for (Json &child : value)
+                child = self(std::move(child), self);
+        }
+        return value;
+    };
+    Json shape = rewrite(schema, rewrite);
+    if (!targets.empty()) {
+        std::sort(targets.begin(), targets.end(),
+                  [&](const auto &a, const auto &b) { return names.at(a.first) < names.at(b.first); });
+        Json defs = Json::object();
+        reserveMembers(defs, targets.size());
+        for (const auto &[ref, target] : targets)
+            appendMember(defs, names.at(ref), rewrite(*target, rewrite)); // names are unique
+        if (shape.is_object())
+            shape["$defs"] = std::move(defs);
+    }
+    return QString::fromStdString(shape.dump());
 }
 
 } // namespace vek::openapi

@@ -8,6 +8,9 @@
 
 namespace vek::openapi {
 
+class DocumentLocation;
+class ReferenceResolver;
+
 // What a contract's shape text means to an OpenAPI document. Shapes are free text in the
 // backend; teams write them as JSON Schema, in the light notation of the editor
 // (`{ "id": string, "total"?: int }`, `"UP" | "DOWN"`, `[ Item ]`), as a sample value, or as
@@ -27,7 +30,15 @@ struct ShapeSchema
     nlohmann::ordered_json schema;
     std::optional<nlohmann::ordered_json> example;
 
+    // Writing: the schema a shape text stands for.
     static ShapeSchema of(const QString &text);
+
+    // Reading: the shape text for a schema of a document that carries no shape of ours. The
+    // schema as JSON, with the definitions it refers to (itself, for a recursive one) under
+    // `$defs`, named after the last step of their reference; at most about 500 of them. A
+    // dangling or external reference is a line at `at`.
+    static QString textOf(const nlohmann::ordered_json &schema, ReferenceResolver &references,
+                          DocumentLocation &at);
 };
 
 // The JSON Schema a light-notation text means, or none when the text is not light notation.
