@@ -319,7 +319,7 @@ private:
             if (!op)
                 continue;
             const QString key = method.toUpper() + QLatin1Char(' ') + path;
-            if (!methodAndPath(key)) {
+            if (!RestRoute::read(key, RouteReading::Strict)) {
                 m_skipped << QStringLiteral("%1 %2: caminho inválido (caracteres de controle, espaços ou "
                                             "parâmetros malformados); ignorado")
                                  .arg(method.toUpper(), shownPath);
@@ -498,7 +498,7 @@ private:
         item.vekId = textMember(op, vekId);
         Contract &c = item.contract;
         c.kind = ContractKind::Rest;
-        c.pathOrOperation = key;
+        c.pathOrOperation = routeTextOf(key, op);
         const std::optional<QString> summary = textMember(op, "summary");
         const std::optional<QString> operationId = textMember(op, "operationId");
         if (summary && (!summary->isEmpty() || item.vekId))
