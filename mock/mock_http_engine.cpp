@@ -9,8 +9,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <optional>
 #include <thread>
@@ -76,9 +74,7 @@ public:
         net::dispatch(m_stream.get_executor(), [self = shared_from_this()] {
             self->m_entry.time = QDateTime::currentDateTimeUtc();
             self->m_started = Clock::now();
-            self->refuse(503, "O servidor de exemplos já tem " +
-                                  std::to_string(self->m_serving.settings.maxConnections) +
-                                  " conexões abertas; tente de novo quando uma fechar.");
+            self->refuse(MockRefusal::OverConnectionLimit, size_t(self->m_serving.settings.maxConnections));
         });
     }
 
@@ -105,12 +101,12 @@ private:
             m_entry.path = pathOf(m_parser->get().target());
         }
         if (error == http::error::header_limit)
-            return refuse(431, "A linha do pedido e os cabeçalhos passam de 16 KiB.");
+            return refuse(MockRefusal::HeadersTooLarge, MockHttpEngine::headerLimit);
         if (error == http::error::body_limit)
-            return refuse(413, "O corpo do pedido passa de 1 MiB.");
+            return refuse(MockRefusal::BodyTooLarge, MockHttpEngine::bodyLimit);
         if (error && error.category() == http::make_error_code(http::error::bad_method).category() &&
             error != http::error::end_of_stream && error != http::error::partial_message)
-            return refuse(400, "O pedido não é HTTP válido.");
+            return refuse(MockRefusal::NotHttp);
         if (error) {
             // The client went away, or was idle too long: nothing to answer.
             beast::error_code ignored;
@@ -141,17 +137,7 @@ private:
         send(std::move(answer), request.version(), request.keep_alive());
     }
 
-    void refuse(int status, const std::string &why)
-    {
-        nlohmann::ordered_json body = nlohmann::ordered_json::object();
-        body["erro"] = why;
-        MockAnswer answer;
-        answer.status = status;
-        answer.body = body.dump();
-        answer.headers.emplace_back("Content-Type", "application/json");
-        answer.headers.emplace_back("Access-Control-Allow-Origin", "*");
-        send(std::move(answer), 11, false);
-    }
+    void refuse(MockRefusal why, size_t limit = 0) { send(MockRouteTable::refusal(why, limit), 11, false); }
 
     void send(MockAnswer answer, unsigned version, bool keepAlive)
     {
@@ -260,14 +246,13 @@ MockHttpEngine::~MockHttpEngine()
     stop();
 }
 
-std::string MockHttpEngine::start(const Settings &settings)
+std::optional<MockHttpEngine::StartFailure> MockHttpEngine::start(const Settings &settings)
 {
     stop();
     beast::error_code error;
     net::ip::address address = net::ip::make_address(settings.host, error);
     if (error || !address.is_loopback())
-        return "O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em " +
-               settings.host + ".";
+        return StartFailure{StartFailure::Reason::NotLoopback, settings.port, false, {}};
     auto running = std::make_unique<Running>(settings, &m_sink, &m_table);
     tcp::acceptor &acceptor = running->acceptor;
     unsigned port = settings.port;
@@ -287,19 +272,17 @@ std::string MockHttpEngine::start(const Settings &settings)
             acceptor.listen(net::socket_base::max_listen_connections, error);
         if (!error)
             break;
-        if (error != net::error::address_in_use || port >= last)
-            return error == net::error::address_in_use
-                       ? "A porta " + std::to_string(settings.port) +
-                             (last > settings.port ? " e as cem seguintes estão" : " está") + " em uso."
-                       : "Não foi possível escutar em " + settings.host + ":" + std::to_string(port) + ": " +
-                             error.message();
+        if (error == net::error::address_in_use && port >= last)
+            return StartFailure{StartFailure::Reason::PortInUse, settings.port, last > settings.port, {}};
+        if (error != net::error::address_in_use)
+            return StartFailure{StartFailure::Reason::CannotListen, uint16_t(port), false, error.message()};
     }
     running->port = acceptor.local_endpoint().port();
     running->accept();
     for (int i = 0; i < std::max(1, settings.threads); ++i)
         running->threads.emplace_back([context = &running->context] { context->run(); });
     m_running = std::move(running);
-    return {};
+    return std::nullopt;
 }
 
 void MockHttpEngine::stop()

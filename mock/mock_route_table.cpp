@@ -64,50 +64,19 @@ std::string percentDecoded(std::string_view text)
     return decoded;
 }
 
-// Empty segments do not count: "/pedidos/" and "//pedidos" are "/pedidos".
-template <typename Segment> std::vector<Segment> segmentsOf(std::string_view path, bool decode)
+// A request's path, percent-decoded segment by segment. Empty segments do not count, as in a
+// route: "/pedidos/" and "//pedidos" are "/pedidos".
+std::vector<std::string> requestSegments(std::string_view path)
 {
-    std::vector<Segment> segments;
+    std::vector<std::string> segments;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = std::min(path.find('/', start), path.size());
-        if (end > start) {
-            std::string_view segment = path.substr(start, end - start);
-            if constexpr (std::is_same_v<Segment, std::string>)
-                segments.push_back(decode ? percentDecoded(segment) : std::string(segment));
-            else
-                segments.push_back(segment);
-        }
+        if (end > start)
+            segments.push_back(percentDecoded(path.substr(start, end - start)));
         start = end + 1;
     }
     return segments;
-}
-
-bool isParameter(std::string_view segment)
-{
-    return (segment.size() >= 2 && segment.front() == '{' && segment.back() == '}') ||
-           (segment.size() >= 2 && segment.front() == ':');
-}
-
-// "GET /pedidos/{id}" into its method (upper case) and path; false when it does not read so.
-bool readRestRoute(std::string_view text, std::string &method, std::string_view &path)
-{
-    text = trimmed(text);
-    size_t space = 0;
-    while (space < text.size() && !isSpace(text[space]))
-        ++space;
-    std::string_view word = text.substr(0, space);
-    if (word.empty() || !std::all_of(word.begin(), word.end(),
-                                     [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }))
-        return false;
-    path = withoutQuery(trimmed(text.substr(space)));
-    if (path.empty() || path.front() != '/' ||
-        std::any_of(path.begin(), path.end(), [](char c) { return isSpace(c); }))
-        return false;
-    method.assign(word);
-    std::transform(method.begin(), method.end(), method.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; });
-    return true;
 }
 
 // "buscarPedido", or "query buscarPedido" as some write it, into the operation's name.
@@ -226,6 +195,18 @@ MockAnswer jsonAnswer(int status, const Json &body)
     return answer;
 }
 
+// "16 KiB", "1 MiB": a limit in bytes as the refusals name it.
+std::string sizeText(size_t bytes)
+{
+    constexpr size_t kib = 1024;
+    constexpr size_t mib = 1024 * kib;
+    if (bytes >= mib && bytes % mib == 0)
+        return std::to_string(bytes / mib) + " MiB";
+    if (bytes >= kib && bytes % kib == 0)
+        return std::to_string(bytes / kib) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 std::string inQuotes(const std::string &text)
 {
     return "\u201c" + text + "\u201d";
@@ -246,23 +227,21 @@ MockRouteTable::MockRouteTable(const QList<Contract> &contracts, const QList<Con
     for (const Contract &contract : contracts) {
         if (!contract.pathOrOperation)
             continue;
-        std::string text = contract.pathOrOperation->toStdString();
         Route route;
         route.contractName = contract.name.toStdString();
         auto index = uint32_t(m_routes.size());
         if (contract.kind == ContractKind::Graphql) {
-            std::string operation = graphqlOperationOfContract(text);
+            std::string operation = graphqlOperationOfContract(contract.pathOrOperation->toStdString());
             if (operation.empty() || m_operations.contains(operation))
                 continue;
             route.label = "graphql " + operation;
             m_operations.emplace(std::move(operation), index);
         } else {
-            std::string method;
-            std::string_view path;
-            if (!readRestRoute(text, method, path))
+            const std::optional<RestRoute> rest = contract.restRoute(RouteReading::Lenient);
+            if (!rest)
                 continue;
-            route.label = method + ' ' + std::string(path);
-            if (!addRest(std::move(method), path, index))
+            route.label = rest->text().toStdString();
+            if (!addRest(*rest, index))
                 continue;
         }
         auto found = examplesOf.find(contract.id);
@@ -282,12 +261,12 @@ MockRouteTable::MockRouteTable(const QList<Contract> &contracts, const QList<Con
     }
 }
 
-bool MockRouteTable::addRest(std::string method, std::string_view path, uint32_t route)
+bool MockRouteTable::addRest(const RestRoute &rest, uint32_t route)
 {
     uint32_t node = 0;
-    for (std::string_view segment : segmentsOf<std::string_view>(path, false)) {
+    for (const RestRoute::Segment &segment : rest.segments) {
         uint32_t next;
-        if (isParameter(segment)) {
+        if (segment.isParameter) {
             next = m_nodes[node].parameter;
             if (next == none) {
                 next = uint32_t(m_nodes.size());
@@ -295,17 +274,19 @@ bool MockRouteTable::addRest(std::string method, std::string_view path, uint32_t
                 m_nodes.emplace_back();
             }
         } else {
-            auto found = m_nodes[node].literals.find(segment);
+            std::string literal = segment.text.toStdString();
+            auto found = m_nodes[node].literals.find(literal);
             if (found != m_nodes[node].literals.end()) {
                 next = found->second;
             } else {
                 next = uint32_t(m_nodes.size());
-                m_nodes[node].literals.emplace(std::string(segment), next);
+                m_nodes[node].literals.emplace(std::move(literal), next);
                 m_nodes.emplace_back();
             }
         }
         node = next;
     }
+    std::string method = rest.method.toStdString();
     auto &methods = m_nodes[node].methods;
     if (std::any_of(methods.begin(), methods.end(), [&](const auto &entry) { return entry.first == method; }))
         return false;
@@ -371,7 +352,7 @@ MockAnswer MockRouteTable::answer(const MockRequest &request) const
         if (found != m_operations.end())
             return answerRoute(m_routes[found->second], request);
     }
-    uint32_t route = matchFrom(0, request.method, segmentsOf<std::string>(path, true), 0);
+    uint32_t route = matchFrom(0, request.method, requestSegments(path), 0);
     if (route != none)
         return answerRoute(m_routes[route], request);
     return noRoute(operation.empty() ? std::string(request.method) + ' ' + std::string(path)
@@ -443,6 +424,33 @@ MockAnswer MockRouteTable::answerRoute(const Route &route, const MockRequest &re
     answer.contractName = route.contractName;
     answer.exampleName = chosen->name;
     return answer;
+}
+
+MockAnswer MockRouteTable::refusal(MockRefusal why, size_t limit)
+{
+    int status = 400;
+    std::string text;
+    switch (why) {
+    case MockRefusal::OverConnectionLimit:
+        status = 503;
+        text = "O servidor de exemplos já tem " + std::to_string(limit) +
+               " conexões abertas; tente de novo quando uma fechar.";
+        break;
+    case MockRefusal::HeadersTooLarge:
+        status = 431;
+        text = "A linha do pedido e os cabeçalhos passam de " + sizeText(limit) + ".";
+        break;
+    case MockRefusal::BodyTooLarge:
+        status = 413;
+        text = "O corpo do pedido passa de " + sizeText(limit) + ".";
+        break;
+    case MockRefusal::NotHttp:
+        text = "O pedido não é HTTP válido.";
+        break;
+    }
+    Json body = Json::object();
+    body["erro"] = std::move(text);
+    return jsonAnswer(status, body);
 }
 
 MockAnswer MockRouteTable::noRoute(const std::string &requestLabel) const

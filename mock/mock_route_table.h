@@ -3,6 +3,7 @@
 #include "backend/records/contract.h"
 #include "backend/records/contract_example.h"
 #include "mock/mock_answer.h"
+#include "mock/mock_refusal.h"
 #include "mock/mock_request.h"
 
 #include <QList>
@@ -21,9 +22,10 @@ namespace vek::mock {
 // locks. Everything is copied out of the records into UTF-8 when the table is built.
 //
 // Routing:
-// - A REST contract whose pathOrOperation reads "METHOD /path" answers that method on that path.
-//   Segments written {id} or :id match any one segment; a literal segment wins over a parameter;
-//   the query string takes no part; request segments are compared percent-decoded.
+// - A REST contract answers the method on the path its route names, read leniently (see
+//   RestRoute: "get /pedidos/:id" is GET on /pedidos/{id}). A parameter matches any one segment;
+//   a literal segment wins over a parameter; the query string takes no part; request segments
+//   are compared percent-decoded.
 // - A GraphQL contract answers POST on the GraphQL path when the request's operationName, or
 //   the name of the one operation in its query document, is exactly the contract's operation.
 // - When two contracts claim the same route, the first in the list answers.
@@ -36,6 +38,10 @@ public:
     // The whole answer for one request: the chosen example, a preflight, or a refusal whose
     // JSON body says why. Safe to call from any number of threads at once.
     MockAnswer answer(const MockRequest &request) const;
+
+    // The answer to a request turned away before routing, with the limit it passed (bytes of
+    // head or body, or connections; none for NotHttp). The connection closes after it.
+    static MockAnswer refusal(MockRefusal why, size_t limit = 0);
 
     size_t routeCount() const { return m_routes.size(); }
     const std::string &graphqlPath() const { return m_graphqlPath; }
@@ -74,7 +80,7 @@ private:
     };
 
     // false when an earlier contract holds the same method on the same shape of path
-    bool addRest(std::string method, std::string_view path, uint32_t route);
+    bool addRest(const RestRoute &rest, uint32_t route);
     uint32_t matchRest(std::string_view method, const std::vector<std::string> &segments) const;
     uint32_t matchFrom(uint32_t node, std::string_view method, const std::vector<std::string> &segments,
                        size_t at) const;

@@ -31,6 +31,30 @@ std::shared_ptr<const MockRouteTable> routeTableOf(const QList<ContractWithExamp
     return std::make_shared<const MockRouteTable>(contracts, examples, graphqlPath);
 }
 
+// Why the engine could not listen, as the panel and the command show it: the one place these
+// texts are worded.
+QString failureText(const MockHttpEngine::StartFailure &failure, const QString &askedHost,
+                    const QString &host)
+{
+    using Reason = MockHttpEngine::StartFailure::Reason;
+    switch (failure.reason) {
+    case Reason::NotLoopback:
+        return QStringLiteral(
+                   "O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em %1.")
+            .arg(askedHost);
+    case Reason::PortInUse:
+        return failure.triedNext
+                   ? QStringLiteral("A porta %1 e as cem seguintes estão em uso.").arg(failure.port)
+                   : QStringLiteral("A porta %1 está em uso.").arg(failure.port);
+    case Reason::CannotListen:
+        break;
+    }
+    return QStringLiteral("Não foi possível escutar em %1:%2: %3")
+        .arg(host)
+        .arg(failure.port)
+        .arg(QString::fromStdString(failure.systemText));
+}
+
 } // namespace
 
 MockServer::MockServer(QObject *parent) : QObject(parent)
@@ -62,20 +86,12 @@ bool MockServer::start(const MockServerOptions &options)
     QString host = options.host.trimmed();
     if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         host = QStringLiteral("127.0.0.1");
-    // Read as an address here too, so that "127.1" or a bracketed "[::1]" never reach the engine
-    // in a form it reads otherwise.
-    QHostAddress address;
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
         host = host.mid(1, host.size() - 2);
-    if (!address.setAddress(host) || !address.isLoopback()) {
-        setErrorText(
-            QStringLiteral("O servidor de exemplos só escuta neste computador (127.0.0.1 ou ::1), não em %1.")
-                .arg(options.host));
-        if (wasRunning)
-            emit runningChanged();
-        return false;
-    }
-    m_host = address.toString();
+    // Spelled as one address reads here, so that "127.1" reaches the engine, which judges it, in
+    // the form it reads too, and the URL shows that form.
+    if (QHostAddress address; address.setAddress(host))
+        host = address.toString();
     if (options.graphqlPath != m_graphqlPath) {
         m_graphqlPath = options.graphqlPath.startsWith(QLatin1Char('/'))
                             ? options.graphqlPath
@@ -83,18 +99,19 @@ bool MockServer::start(const MockServerOptions &options)
         rebuildTable();
     }
     MockHttpEngine::Settings settings{
-        .host = m_host.toStdString(),
+        .host = host.toStdString(),
         .port = options.port,
         .nextFreePort = options.nextFreePort,
         .idleTimeout = options.idleTimeout,
         .maxConnections = options.maxConnections,
         .threads = options.threads,
     };
-    std::string failure = m_engine->start(settings);
-    setErrorText(QString::fromStdString(failure));
-    if (wasRunning || failure.empty())
+    const std::optional<MockHttpEngine::StartFailure> failure = m_engine->start(settings);
+    m_host = host;
+    setErrorText(failure ? failureText(*failure, options.host, host) : QString());
+    if (wasRunning || !failure)
         emit runningChanged();
-    return failure.empty();
+    return !failure;
 }
 
 void MockServer::stop()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "backend/records/rest_route.h"
+
 #include <QStringList>
 
 #include <nlohmann/json.hpp>
@@ -17,6 +19,7 @@ inline constexpr const char *vekShape = "x-vek-shape";       // a shape's exact 
 inline constexpr const char *vekText = "x-vek-text";         // an example body's exact text
 inline constexpr const char *vekName = "x-vek-name";         // an example's name, when its key differs
 inline constexpr const char *vekStatus = "x-vek-status";     // a status no response key can name
+inline constexpr const char *vekRoute = "x-vek-route";       // a route's exact text, when it reads otherwise
 inline constexpr const char *vekContracts = "x-vek-contracts";
 inline constexpr const char *vekProjectId = "x-vek-project-id";
 inline constexpr const char *jsonMediaType = "application/json";
@@ -28,6 +31,20 @@ inline const QStringList &httpMethods()
         QStringLiteral("get"),     QStringLiteral("put"),  QStringLiteral("post"),  QStringLiteral("delete"),
         QStringLiteral("options"), QStringLiteral("head"), QStringLiteral("patch"), QStringLiteral("trace")};
     return methods;
+}
+
+// The pathOrOperation of a contract read from an operation: its exact text from `x-vek-route`
+// when that reads as this very operation ("get /pedidos/:id" under `get` on `/pedidos/{id}`),
+// else the operation's own "METHOD /path".
+inline QString routeTextOf(const QString &operationKey, const nlohmann::ordered_json &operation)
+{
+    const auto exact = operation.find(vekRoute);
+    if (exact == operation.end() || !exact->is_string())
+        return operationKey;
+    const QString text = QString::fromStdString(exact->get<std::string>());
+    const std::optional<RestRoute> served = RestRoute::read(text, RouteReading::Lenient);
+    const std::optional<RestRoute> named = served ? served->asOperation() : std::nullopt;
+    return named && named->text() == operationKey ? text : operationKey;
 }
 
 // Statuses a response key can name; others travel in `x-vek-status` under `default`.

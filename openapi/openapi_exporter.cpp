@@ -9,7 +9,6 @@
 #include "core/local_file_name.h"
 #include "core/shown_text.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -33,33 +32,6 @@ QString ExportSummary::text() const
         .arg(operations)
         .arg(listed)
         .arg(examples);
-}
-
-std::optional<MethodAndPath> methodAndPath(const std::optional<QString> &pathOrOperation)
-{
-    if (!pathOrOperation)
-        return std::nullopt;
-    // A path template as OpenAPI takes it: from the root, no query or fragment, nothing blank or
-    // invisible, parameters of plain names each named once.
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(GET|PUT|POST|DELETE|OPTIONS|HEAD|PATCH|TRACE) (/[^\\s?#\\x00-\\x1f\\x7f-\\x9f]*)$"));
-    const QRegularExpressionMatch match = pattern.match(*pathOrOperation);
-    if (!match.hasMatch())
-        return std::nullopt;
-    MethodAndPath result{match.captured(1).toLower(), match.captured(2), {}};
-    static const QRegularExpression parameter(QStringLiteral("\\{([^{}]*)\\}"));
-    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_.-]+$"));
-    QString rest = result.path;
-    for (const QRegularExpressionMatch &p : parameter.globalMatch(result.path)) {
-        const QString parameterName = p.captured(1);
-        if (!name.match(parameterName).hasMatch() || result.parameters.contains(parameterName))
-            return std::nullopt;
-        result.parameters.append(parameterName);
-        rest.replace(p.captured(0), QString());
-    }
-    if (rest.contains(QLatin1Char('{')) || rest.contains(QLatin1Char('}')))
-        return std::nullopt;
-    return result;
 }
 
 namespace {
@@ -146,7 +118,7 @@ void settleSample(Json &media)
     }
 }
 
-Json operation(const ContractWithExamples &entry, const MethodAndPath &where, int *exampleCount)
+Json operation(const ContractWithExamples &entry, const RestRoute &where, int *exampleCount)
 {
     const Contract &c = entry.contract;
     Json op = Json::object();
@@ -155,6 +127,8 @@ Json operation(const ContractWithExamples &entry, const MethodAndPath &where, in
     op[vekActive] = c.active;
     if (c.repositoryId)
         op[vekRepositoryId] = c.repositoryId->toStdString();
+    if (c.pathOrOperation != where.text())
+        op[vekRoute] = c.pathOrOperation->toStdString();
 
     // Unique keys for the examples' maps: a second example of the same name gets a number.
     QStringList keys;
@@ -173,9 +147,9 @@ Json operation(const ContractWithExamples &entry, const MethodAndPath &where, in
         op[vekExamples] = std::move(order);
     }
 
-    if (!where.parameters.isEmpty()) {
+    if (const QStringList names = where.parameters(); !names.isEmpty()) {
         Json parameters = Json::array();
-        for (const QString &name : where.parameters) {
+        for (const QString &name : names) {
             Json parameter = Json::object();
             parameter["name"] = name.toStdString();
             parameter["in"] = "path";
@@ -263,14 +237,14 @@ ExportedDocument OpenapiExporter::exportDocument(const ScopeContracts &scope, Do
     {
         std::string key; // content, without the id
         const ContractWithExamples *entry;
-        std::optional<MethodAndPath> where;
+        std::optional<RestRoute> where;
     };
     std::vector<Ordered> ordered;
     ordered.reserve(size_t(scope.contracts.size()));
     for (const ContractWithExamples &entry : scope.contracts) {
-        const std::optional<MethodAndPath> where = entry.contract.kind == ContractKind::Rest
-                                                       ? methodAndPath(entry.contract.pathOrOperation)
-                                                       : std::nullopt;
+        // Whatever the mock server serves is an operation, wherever OpenAPI can name it.
+        const std::optional<RestRoute> served = entry.contract.restRoute(RouteReading::Lenient);
+        const std::optional<RestRoute> where = served ? served->asOperation() : std::nullopt;
         ordered.push_back(Ordered{listing(entry).dump(), &entry, where});
     }
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -283,7 +257,7 @@ ExportedDocument OpenapiExporter::exportDocument(const ScopeContracts &scope, Do
     for (const Ordered &o : ordered) {
         if (o.where) {
             auto &methods = paths[o.where->path.toStdString()];
-            const int place = int(httpMethods().indexOf(o.where->method));
+            const int place = int(httpMethods().indexOf(o.where->method.toLower()));
             if (!methods.contains(place)) {
                 methods[place] = operation(*o.entry, *o.where, &result.summary.examples);
                 ++result.summary.operations;

@@ -37,15 +37,17 @@ struct ExportedDocument
 
 // One OpenAPI 3.1 document with every contract of a scope and their examples.
 //
-// A REST contract whose pathOrOperation reads "METHOD /path" is that operation under `paths`
-// (its name the summary, its id `x-vek-id`, `x-vek-active`, `x-vek-repository-id`, the order of
-// its examples `x-vek-examples`); each shape is the media type's schema (see ShapeSchema) with
-// the exact text in `x-vek-shape`; each example sits under its status code's response (no
-// status: `default`) and its request body under the request body's `examples`, by the same key.
-// Everything else, GraphQL contracts included, goes under `x-vek-contracts` with every field
-// as text. The bytes depend only on the contracts' content and ids: contracts are ordered by
-// path, method and content, never by the backend's order, so exporting equal scopes gives
-// equal files up to ids and `info`.
+// A REST contract whose route the mock server serves is that operation under `paths`, wherever
+// OpenAPI can name it (see RestRoute::asOperation: "get /pedidos/:id?x=1" is `get` on
+// `/pedidos/{id}`, the exact text in `x-vek-route`), with its name the summary, its id
+// `x-vek-id`, `x-vek-active`, `x-vek-repository-id`, the order of its examples `x-vek-examples`;
+// each shape is the media type's schema (see ShapeSchema) with the exact text in `x-vek-shape`;
+// each example sits under its status code's response (no status: `default`) and its request
+// body under the request body's `examples`, by the same key. A second contract on the same
+// operation, and everything else, GraphQL contracts included, goes under `x-vek-contracts` with
+// every field as text. The bytes depend only on the contracts' content and ids: contracts are
+// ordered by path, method and content, never by the backend's order, so exporting equal scopes
+// gives equal files up to ids and `info`.
 //
 // Pure and reentrant: callable off the UI thread.
 class OpenapiExporter
@@ -60,15 +62,5 @@ public:
     static bool writeFile(const QString &fileName, const ScopeContracts &scope, ExportSummary *summary,
                           QString *error);
 };
-
-// Whether a contract's pathOrOperation reads as an HTTP method and a path template that an
-// OpenAPI document can hold ("GET /pedidos/{id}"): the method and path, or none.
-struct MethodAndPath
-{
-    QString method; // lower case, as OpenAPI spells it: "get"
-    QString path;
-    QStringList parameters; // the names in braces, in order
-};
-std::optional<MethodAndPath> methodAndPath(const std::optional<QString> &pathOrOperation);
 
 } // namespace vek::openapi

@@ -145,7 +145,7 @@ void OperationReader::readPath(const std::string &pathKey, const Json &itemValue
             continue;
         const QString key = method.toUpper() + QLatin1Char(' ') + path;
         QString refusal;
-        if (!methodAndPath(key))
+        if (!RestRoute::read(key, RouteReading::Strict))
             refusal = QStringLiteral("caminho inválido (caracteres de controle, espaços ou parâmetros "
                                      "malformados); ignorado");
         else if (!op->is_object())
@@ -250,7 +250,7 @@ void OperationReader::readOperation(const QString &key, const Json &op, QList<Im
     item.vekId = textMember(op, vekId);
     Contract &c = item.contract;
     c.kind = ContractKind::Rest;
-    c.pathOrOperation = key;
+    c.pathOrOperation = routeTextOf(key, op);
     const std::optional<QString> summary = textMember(op, "summary");
     const std::optional<QString> operationId = textMember(op, "operationId");
     if (summary && (!summary->isEmpty() || item.vekId))

@@ -95,6 +95,13 @@ QString Contract::sourceBadge() const
     return QString();
 }
 
+std::optional<RestRoute> Contract::restRoute(RouteReading reading) const
+{
+    if (kind != ContractKind::Rest || !pathOrOperation)
+        return std::nullopt;
+    return RestRoute::read(*pathOrOperation, reading);
+}
+
 Contract Contract::fromJson(const nlohmann::ordered_json &object)
 {
     return readContract(object);

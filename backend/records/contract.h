@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/records/rest_route.h"
 #include "core/shown_text.h"
 
 #include <QObject>
@@ -81,6 +82,10 @@ public:
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const Contract &) const = default;
+
+    // The route a REST contract's pathOrOperation names, read as strictly as asked; none for a
+    // GraphQL contract, one without a path, or a text that does not read as a route.
+    std::optional<RestRoute> restRoute(RouteReading reading) const;
 
     // Read-only view for QML; texts that are none read as empty next to a has… flag.
     QString qmlId() const { return id; }

@@ -414,6 +414,97 @@ private slots:
         QCOMPARE(toString(ContractSource::Introspected), QStringLiteral("ContractSource.introspected"));
     }
 
+    // A route read strictly (an OpenAPI document's operation) and leniently (what the mock
+    // serves), and the operation an export names it by. Empty: does not read, or no operation.
+    void restRouteReading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("strict");
+        QTest::addColumn<QString>("lenient");   // the method and path read leniently
+        QTest::addColumn<QString>("operation"); // the lenient route as an OpenAPI operation
+        QTest::newRow("plain") << u"GET /health"_qs << true << u"GET /health"_qs << u"GET /health"_qs;
+        QTest::newRow("parameters") << u"POST /payments/{id}/refund/{x.y-z}"_qs << true
+                                    << u"POST /payments/{id}/refund/{x.y-z}"_qs
+                                    << u"POST /payments/{id}/refund/{x.y-z}"_qs;
+        QTest::newRow("root") << u"DELETE /"_qs << true << u"DELETE /"_qs << u"DELETE /"_qs;
+        QTest::newRow("lower case") << u"get /health"_qs << false << u"GET /health"_qs << u"GET /health"_qs;
+        QTest::newRow("query") << u"GET /busca?q=1"_qs << false << u"GET /busca"_qs << u"GET /busca"_qs;
+        QTest::newRow("two spaces") << u"GET  /x"_qs << false << u"GET /x"_qs << u"GET /x"_qs;
+        QTest::newRow("control") << u"GET /a\u0001b"_qs << false << u"GET /a\u0001b"_qs << QString();
+        QTest::newRow("no slash") << u"GET orders"_qs << false << QString() << QString();
+        QTest::newRow("repeated parameter") << u"GET /{a}/{a}"_qs << false << u"GET /{a}/{a}"_qs << QString();
+        QTest::newRow("open brace") << u"GET /{a"_qs << false << u"GET /{a"_qs << QString();
+        QTest::newRow("graphql name") << u"viewer"_qs << false << QString() << QString();
+        // What only the lenient reading takes, and where an export can still name it.
+        QTest::newRow(":id") << u"get /x/:id"_qs << false << u"GET /x/:id"_qs << u"GET /x/{id}"_qs;
+        QTest::newRow(":id in upper case, a literal colon to OpenAPI")
+            << u"GET /x/:id"_qs << true << u"GET /x/:id"_qs << u"GET /x/{id}"_qs;
+        QTest::newRow("blanks around, a tab, a fragment")
+            << u" \tpatch\t/a/:id/b#parte \n"_qs << false << u"PATCH /a/:id/b"_qs << u"PATCH /a/{id}/b"_qs;
+        QTest::newRow("a lone colon is literal")
+            << u"GET /a/:"_qs << true << u"GET /a/:"_qs << u"GET /a/:"_qs;
+        QTest::newRow(":name not plain") << u"GET /a/:b:c"_qs << true << u"GET /a/:b:c"_qs << QString();
+        QTest::newRow(":id and {id}") << u"GET /:id/{id}"_qs << true << u"GET /:id/{id}"_qs << QString();
+        QTest::newRow("a method OpenAPI has not")
+            << u"purge /cache"_qs << false << u"PURGE /cache"_qs << QString();
+        QTest::newRow("a method not of letters") << u"GET2 /x"_qs << false << QString() << QString();
+        QTest::newRow("a blank inside the path") << u"GET /a b"_qs << false << QString() << QString();
+        QTest::newRow("a blank after the query") << u"GET /a?b c"_qs << false << u"GET /a"_qs << u"GET /a"_qs;
+        QTest::newRow("a no-break space")
+            << u"GET /a\u00a0b"_qs << true << u"GET /a\u00a0b"_qs << u"GET /a\u00a0b"_qs;
+        QTest::newRow("letters beyond ASCII")
+            << u"GET /ação/{id}"_qs << true << u"GET /ação/{id}"_qs << u"GET /ação/{id}"_qs;
+        QTest::newRow("empty") << QString() << false << QString() << QString();
+    }
+
+    void restRouteReading()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, strict);
+        QFETCH(QString, lenient);
+        QFETCH(QString, operation);
+        const std::optional<RestRoute> strictly = RestRoute::read(text, RouteReading::Strict);
+        QCOMPARE(strictly.has_value(), strict);
+        const std::optional<RestRoute> leniently = RestRoute::read(text, RouteReading::Lenient);
+        QCOMPARE(leniently ? leniently->text() : QString(), lenient);
+        // Whatever reads strictly reads leniently as the very same route.
+        if (strictly)
+            QCOMPARE(*strictly, *leniently);
+        const std::optional<RestRoute> named = leniently ? leniently->asOperation() : std::nullopt;
+        QCOMPARE(named ? named->text() : QString(), operation);
+    }
+
+    // The segments the mock matches, and the parameters an operation declares.
+    void restRouteSegments()
+    {
+        using S = RestRoute::Segment;
+        const std::optional<RestRoute> route =
+            RestRoute::read(u"get //pedidos/:id/{x}/itens/{}/"_qs, RouteReading::Lenient);
+        QVERIFY(route);
+        QCOMPARE(route->segments, (QList<S>{{u"pedidos"_qs, false},
+                                            {u"id"_qs, true},
+                                            {u"x"_qs, true},
+                                            {u"itens"_qs, false},
+                                            {QString(), true}}));
+        QCOMPARE(route->templatePath(), u"//pedidos/{id}/{x}/itens/{}/"_qs);
+        QVERIFY(!route->asOperation()); // "{}" names no parameter
+
+        const std::optional<RestRoute> operation =
+            RestRoute::read(u"get /pedidos/:id/{x}/itens"_qs, RouteReading::Lenient)->asOperation();
+        QVERIFY(operation);
+        QCOMPARE(operation->parameters(), (QStringList{u"id"_qs, u"x"_qs}));
+        QCOMPARE(operation->segments,
+                 (QList<S>{{u"pedidos"_qs, false}, {u"id"_qs, true}, {u"x"_qs, true}, {u"itens"_qs, false}}));
+
+        // A contract has a route only as REST, and only with a path.
+        Contract contract{.pathOrOperation = u"get /x/:id"_qs};
+        QCOMPARE(contract.restRoute(RouteReading::Lenient)->text(), u"GET /x/:id"_qs);
+        QVERIFY(!contract.restRoute(RouteReading::Strict));
+        contract.kind = ContractKind::Graphql;
+        QVERIFY(!contract.restRoute(RouteReading::Lenient));
+        QVERIFY(!Contract{}.restRoute(RouteReading::Lenient));
+    }
+
     // What the views read through the meta-object: none shows as empty text or a null status.
     void gadgetPropertiesForViews()
     {

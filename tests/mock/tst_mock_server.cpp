@@ -2,6 +2,7 @@
 // and the behaviours that need more than one request (a Prefer that must not carry over, a scope
 // replaced while serving, the limits, the log).
 #include "http_exchange.h"
+#include "mock/mock_route_table.h"
 #include "mock/mock_server.h"
 
 #include <QJsonArray>
@@ -312,6 +313,41 @@ private slots:
         for (const QJsonValue &item : jsonOf(*noExample).value("exemplos").toArray())
             names.append(item.toObject().value("nome"));
         QCOMPARE(names, QJsonArray({"Pedido inexistente", "Pedido encontrado", "Resumo"}));
+    }
+
+    // The bodies of the requests turned away before routing, word for word, with the headers
+    // of every other refusal.
+    void refusalBodies_data()
+    {
+        QTest::addColumn<int>("why");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("connections") << int(MockRefusal::OverConnectionLimit) << 256 << 503
+                                     << u"O servidor de exemplos já tem 256 conexões abertas; tente de novo "
+                                        "quando uma fechar."_qs;
+        QTest::newRow("head") << int(MockRefusal::HeadersTooLarge) << 16 * 1024 << 431
+                              << u"A linha do pedido e os cabeçalhos passam de 16 KiB."_qs;
+        QTest::newRow("body") << int(MockRefusal::BodyTooLarge) << 1024 * 1024 << 413
+                              << u"O corpo do pedido passa de 1 MiB."_qs;
+        QTest::newRow("body of odd size")
+            << int(MockRefusal::BodyTooLarge) << 1500 << 413 << u"O corpo do pedido passa de 1500 bytes."_qs;
+        QTest::newRow("not HTTP") << int(MockRefusal::NotHttp) << 0 << 400
+                                  << u"O pedido não é HTTP válido."_qs;
+    }
+
+    void refusalBodies()
+    {
+        QFETCH(int, why);
+        QFETCH(int, limit);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        const MockAnswer refusal = MockRouteTable::refusal(MockRefusal(why), size_t(limit));
+        QCOMPARE(refusal.status, status);
+        QCOMPARE(QJsonDocument::fromJson(QByteArray::fromStdString(refusal.body)).object(),
+                 (QJsonObject{{u"erro"_qs, text}}));
+        const MockAnswer routed = MockRouteTable({}, {}).answer(MockRequest{.method = "GET", .target = "/x"});
+        QCOMPARE(refusal.headers, routed.headers);
     }
 
     void preflightAllowsTheAskedHeaders()

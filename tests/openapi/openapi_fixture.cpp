@@ -89,9 +89,12 @@ QList<ContractWithExamples> openapiFixture()
         uR"({ "pagina": 1, "tamanho": 20 })"_qs,
         {example(u"Atualizado"_qs, uR"({"nome": "Ana"})"_qs, uR"({ "pagina": 1, "tamanho": 20 })"_qs, 200)});
     all << rest(u"Opcionais"_qs, u"PATCH /perfil"_qs, uR"({ "apelido"?: string, "idade": int? })"_qs, u""_qs);
-    // Paths an OpenAPI document cannot hold as operations.
+    // Routes the mock serves, written otherwise than OpenAPI names them.
     all << rest(u"Busca com consulta"_qs, u"GET /busca?q=1"_qs, std::nullopt, u"[ Item ]"_qs);
     all << rest(u"Método em minúsculas"_qs, u"get /minusculas"_qs, std::nullopt, std::nullopt);
+    all << rest(u"Itens do pedido"_qs, u"get /orders/:id/items"_qs, std::nullopt, u"[Item]"_qs,
+                {example(u"Dois itens"_qs, std::nullopt, u"[1, 2]"_qs, 200)});
+    // A path an OpenAPI document cannot hold as an operation.
     all << rest(u"Parâmetro repetido"_qs, u"GET /a/{id}/b/{id}"_qs, std::nullopt, std::nullopt);
     // Names a YAML writer must quote.
     all << rest(u"true"_qs, u"HEAD /sim"_qs, std::nullopt, std::nullopt);

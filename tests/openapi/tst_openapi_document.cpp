@@ -171,8 +171,8 @@ private slots:
         QCOMPARE(yaml.summary, json.summary);
         QCOMPARE(yaml.summary.contracts, scope.contracts.size());
         QCOMPARE(yaml.summary.operations + yaml.summary.listed, yaml.summary.contracts);
-        // 3 GraphQL, 1 without path, 3 paths OpenAPI cannot hold, the second GET /health
-        QCOMPARE(yaml.summary.listed, 8);
+        // 3 GraphQL, 1 without path, 1 path OpenAPI cannot hold, the second GET /health
+        QCOMPARE(yaml.summary.listed, 6);
         int examples = 0;
         for (const ContractWithExamples &c : scope.contracts)
             examples += int(c.examples.size());
@@ -215,13 +215,22 @@ private slots:
         JCOMPARE(cadastro["requestBody"]["content"]["application/json"]["schema"]["required"][0], "nome");
 
         JCOMPARE(doc["paths"]["/orders/{id}"]["delete"]["x-vek-active"], false);
+        QVERIFY(!order.contains("x-vek-route")); // written as OpenAPI names it
+
+        // Routes the mock serves in another spelling are operations, their exact text beside.
+        const Json &items = doc["paths"]["/orders/{id}/items"]["get"];
+        JCOMPARE(items["x-vek-route"], "get /orders/:id/items");
+        JCOMPARE(items["parameters"][0]["name"], "id");
+        JCOMPARE(items["responses"]["200"]["content"]["application/json"]["examples"]["Dois itens"]["value"],
+                 Json::array({1, 2}));
+        JCOMPARE(doc["paths"]["/busca"]["get"]["x-vek-route"], "GET /busca?q=1");
+        JCOMPARE(doc["paths"]["/minusculas"]["get"]["x-vek-route"], "get /minusculas");
         QStringList listed;
         for (const Json &item : doc["x-vek-contracts"])
             listed << QString::fromStdString(item["name"].get<std::string>());
-        QCOMPARE(listed,
-                 (QStringList{u"Rascunho do checkout"_qs, u"Query.products"_qs, u"Usuário atual"_qs,
-                              u"Convenções de paginação"_qs, u"Parâmetro repetido"_qs,
-                              u"Busca com consulta"_qs, u"Saúde do serviço"_qs, u"Método em minúsculas"_qs}));
+        QCOMPARE(listed, (QStringList{u"Rascunho do checkout"_qs, u"Query.products"_qs, u"Usuário atual"_qs,
+                                      u"Convenções de paginação"_qs, u"Parâmetro repetido"_qs,
+                                      u"Saúde do serviço"_qs}));
     }
 
     // Reading an export gives back every contract and example exactly, and exporting what was
@@ -251,6 +260,29 @@ private slots:
             again.contracts.append(ContractWithExamples{c, item.examples});
         }
         QCOMPARE(OpenapiExporter::exportDocument(again, format).bytes, exported.bytes);
+    }
+
+    // A route's exact text comes back only beside the operation it reads as; anything else in
+    // `x-vek-route` leaves the operation's own method and path.
+    void exactRouteReadsBackOnlyForItsOperation()
+    {
+        const QByteArray yaml =
+            "openapi: 3.1.0\ninfo: {title: x, version: '1'}\npaths:\n"
+            "  /a/{id}:\n"
+            "    get: {x-vek-route: 'get /a/:id?x=1', responses: {'200': {description: ok}}}\n"
+            "    put: {x-vek-route: 'get /a/:id', responses: {'200': {description: ok}}}\n"
+            "  /b:\n"
+            "    get: {x-vek-route: 'GET /c', responses: {'200': {description: ok}}}\n"
+            "    post: {x-vek-route: 7, responses: {'200': {description: ok}}}\n"
+            "    delete: {x-vek-route: 'purge /b', responses: {'200': {description: ok}}}\n";
+        const OpenapiDocumentReader::Result read = OpenapiDocumentReader::read(yaml);
+        QVERIFY2(read.document, qPrintable(read.failure));
+        QStringList routes;
+        for (const ImportedContract &item : read.document->contracts)
+            routes << item.contract.pathOrOperation.value_or(QString());
+        routes.sort();
+        QCOMPARE(routes, (QStringList{u"DELETE /b"_qs, u"GET /b"_qs, u"POST /b"_qs, u"PUT /a/{id}"_qs,
+                                      u"get /a/:id?x=1"_qs}));
     }
 
     void writesWholeFilesOnly()
@@ -376,30 +408,6 @@ private slots:
         QVERIFY(::stat(QFile::encodeName(fresh).constData(), &status) == 0);
         QCOMPARE(status.st_mode & 07777, mode_t(0666 & ~mask));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
-    }
-
-    void methodAndPathReading_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("reads");
-        QTest::newRow("plain") << u"GET /health"_qs << true;
-        QTest::newRow("parameters") << u"POST /payments/{id}/refund/{x.y-z}"_qs << true;
-        QTest::newRow("root") << u"DELETE /"_qs << true;
-        QTest::newRow("lower case") << u"get /health"_qs << false;
-        QTest::newRow("query") << u"GET /busca?q=1"_qs << false;
-        QTest::newRow("two spaces") << u"GET  /x"_qs << false;
-        QTest::newRow("control") << u"GET /a\u0001b"_qs << false;
-        QTest::newRow("no slash") << u"GET orders"_qs << false;
-        QTest::newRow("repeated parameter") << u"GET /{a}/{a}"_qs << false;
-        QTest::newRow("open brace") << u"GET /{a"_qs << false;
-        QTest::newRow("graphql name") << u"viewer"_qs << false;
-    }
-
-    void methodAndPathReading()
-    {
-        QFETCH(QString, text);
-        QFETCH(bool, reads);
-        QCOMPARE(methodAndPath(text).has_value(), reads);
     }
 
     // Documents that cannot be read fail with a clear text; parts that cannot be read are lines.
