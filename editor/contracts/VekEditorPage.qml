@@ -34,6 +34,8 @@ Item {
             }, (record) => pageState.finishExampleForm(record))
         // The run's own summary again, now with a way to see what it changed.
         onSyncChangesFound: (summary) => SnackBar.showWithAction(summary, "Ver", page.openSyncChanges)
+        onDeletionUndoable: (message, deletion) => SnackBar.showWithAction(message, "Desfazer",
+                                                                           () => pageState.undoDeletion(deletion))
     }
 
     Component.onCompleted: pageState.start()
