@@ -96,7 +96,7 @@ Rectangle {
             Label {
                 objectName: "mockRouteCount"
                 visible: panel.mockState.running
-                text: panel.mockState.routeCount === 1 ? "1 rota" : panel.mockState.routeCount + " rotas"
+                text: panel.mockState.routeCountText
                 color: Theme.dimmedText
                 Accessible.name: text
             }

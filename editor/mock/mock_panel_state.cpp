@@ -1,5 +1,6 @@
 #include "editor/mock/mock_panel_state.h"
 
+#include "core/counted_text.h"
 #include "core/guarded_call.h"
 #include "editor/contracts/vek_editor_page_state.h"
 #include "openapi/examples_of_contracts.h"
@@ -72,6 +73,11 @@ void MockPanelState::setPortText(const QString &text)
 {
     const std::optional<quint16> port = mock::portFromText(text);
     setPort(port ? int(*port) : -1);
+}
+
+QString MockPanelState::routeCountText() const
+{
+    return countedText(routeCount(), u"rota", u"rotas");
 }
 
 void MockPanelState::start()
@@ -176,8 +182,9 @@ QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 s
             m_examples.insert(ids.at(i), *read.at(i));
     }
     if (failures > 0) {
-        setError(QStringLiteral("Os exemplos de %1 contrato(s) não puderam ser lidos; eles respondem 501.")
-                     .arg(failures));
+        setError(QStringLiteral("Os exemplos de %1 não puderam ser lidos; %2 501.")
+                     .arg(countedText(failures, u"contrato", u"contratos"),
+                          failures == 1 ? QStringLiteral("ele responde") : QStringLiteral("eles respondem")));
     }
     if (running())
         serve();

@@ -41,6 +41,8 @@ class MockPanelState : public vek::FormState
     // "http://127.0.0.1:4010" while running, empty otherwise.
     Q_PROPERTY(QString url READ url NOTIFY runningChanged)
     Q_PROPERTY(int routeCount READ routeCount NOTIFY routeCountChanged)
+    // "1 rota", "5 rotas"
+    Q_PROPERTY(QString routeCountText READ routeCountText NOTIFY routeCountChanged)
     Q_PROPERTY(vek::MockLogModel *log READ log CONSTANT)
 
 public:
@@ -59,6 +61,7 @@ public:
     bool running() const { return m_server.isRunning(); }
     QString url() const { return m_server.url(); }
     int routeCount() const { return m_server.routeCount(); }
+    QString routeCountText() const;
     MockLogModel *log() { return &m_log; }
     mock::MockServer &server() { return m_server; }
 

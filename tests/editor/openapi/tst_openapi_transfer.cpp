@@ -98,6 +98,7 @@ private slots:
         QVERIFY2(state->summaryLines().first().startsWith(QStringLiteral("Importação concluída")),
                  qPrintable(state->summaryLines().join(u'\n')));
         QCOMPARE(state->done(), int(exportedCount));
+        QCOMPARE(state->progressText(), QStringLiteral("%1 de %1 contratos enviados").arg(exportedCount));
         // The page shows what was sent without being asked to reload.
         QTRY_COMPARE_WITH_TIMEOUT(editor.pageState()->contracts().size(), exportedCount, patience);
         click(findByObjectName(editor.window(), QStringLiteral("closeButton")));
