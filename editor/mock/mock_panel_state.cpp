@@ -2,6 +2,7 @@
 
 #include "core/counted_text.h"
 #include "core/guarded_call.h"
+#include "core/shown_text.h"
 #include "editor/contracts/vek_editor_page_state.h"
 #include "openapi/examples_of_contracts.h"
 
@@ -69,6 +70,30 @@ void MockPanelState::setPort(int port)
     emit portChanged();
 }
 
+void MockPanelState::setLogCollapsed(bool collapsed)
+{
+    if (m_logCollapsed == collapsed)
+        return;
+    m_logCollapsed = collapsed;
+    emit logCollapsedChanged();
+}
+
+void MockPanelState::setServedScope(const QString &title)
+{
+    if (m_servedScope == title)
+        return;
+    m_servedScope = title;
+    emit servedScopeChanged();
+}
+
+void MockPanelState::setPortNote(const QString &note)
+{
+    if (m_portNote == note)
+        return;
+    m_portNote = note;
+    emit portNoteChanged();
+}
+
 void MockPanelState::setPortText(const QString &text)
 {
     const std::optional<quint16> port = mock::portFromText(text);
@@ -115,7 +140,14 @@ QCoro::Task<bool> MockPanelState::startServing()
     serve();
     mock::MockServerOptions options;
     options.port = quint16(m_port);
-    co_return m_server.start(options);
+    const bool started = m_server.start(options);
+    setServedScope(started && m_page ? m_page->scopeTitle() : QString());
+    // The next free port is taken without asking: what the user typed must not silently differ
+    // from the address shown.
+    setPortNote(started && m_port != 0 && m_server.port() != m_port
+                    ? QStringLiteral("A porta %1 está em uso; o servidor usa a porta %2.").arg(m_port).arg(m_server.port())
+                    : QString());
+    co_return started;
 }
 
 void MockPanelState::stop()
@@ -136,10 +168,13 @@ void MockPanelState::followPage()
     if (!running() || !m_page || m_page->loadingContracts())
         return;
     if (m_page->selectedProjectId() != m_scope) {
-        // Another scope: nothing of the last one's examples applies.
+        // Another scope: nothing of the last one's examples applies, and the requests logged so
+        // far were answered from the last one.
         m_scope = m_page->selectedProjectId();
         ++m_scopeSerial;
         m_examples.clear();
+        setServedScope(m_page->scopeTitle());
+        m_log.appendNote(QStringLiteral("Agora servindo %1.").arg(quotedText(m_servedScope, 60)));
     }
     m_contracts = m_page->contracts();
     QSet<QString> listed;
