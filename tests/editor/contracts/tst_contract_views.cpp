@@ -471,7 +471,7 @@ private slots:
                                   QStringLiteral("Contrato \"Buscar pedido\" excluído."), patience);
         QVERIFY(!row(QStringLiteral("Buscar pedido")));
         QCOMPARE(snackBar->property("actionLabel").toString(), QStringLiteral("Desfazer"));
-        QQuickItem *undo = findByAccessibleName(window, QStringLiteral("Desfazer"));
+        QQuickItem *undo = waitForAccessibleName(window, QStringLiteral("Desfazer"), patience);
         QVERIFY(undo);
         QAccessibleInterface *node = QAccessible::queryAccessibleInterface(undo);
         QVERIFY(node && node->actionInterface());
