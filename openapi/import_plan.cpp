@@ -1,5 +1,6 @@
 #include "openapi/import_plan.h"
 
+#include "core/counted_text.h"
 #include "core/shown_text.h"
 #include "openapi/openapi_exporter.h"
 
@@ -148,15 +149,15 @@ ImportPlan ImportPlan::make(const ParsedDocument &document, const ScopeContracts
 QStringList ImportPlan::previewLines() const
 {
     QStringList lines;
-    lines << QStringLiteral("%1 contratos a criar, %2 a atualizar, %3 sem alterações, %4 itens ignorados.")
-                 .arg(creations.size())
+    lines << QStringLiteral("%1, %2 a atualizar, %3 sem alterações, %4.")
+                 .arg(countedText(creations.size(), u"contrato a criar", u"contratos a criar"))
                  .arg(updates.size())
                  .arg(unchanged)
-                 .arg(skipped.size());
+                 .arg(countedText(skipped.size(), u"item ignorado", u"itens ignorados"));
     for (const ImportedContract &item : creations)
-        lines << QStringLiteral("Criar %1 (%2), %3 exemplos")
-                     .arg(shown(item.contract.name), shown(item.contract.pathOrOperation))
-                     .arg(item.examples.size());
+        lines << QStringLiteral("Criar %1 (%2), %3")
+                     .arg(shown(item.contract.name), shown(item.contract.pathOrOperation),
+                          countedText(item.examples.size(), u"exemplo", u"exemplos"));
     for (const Update &update : updates) {
         lines << QStringLiteral("Atualizar %1 (%2):")
                      .arg(shown(update.existing.name), shown(update.existing.pathOrOperation));

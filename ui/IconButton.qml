@@ -9,6 +9,8 @@ ToolButton {
     required property string tip
     // The keyboard shortcut that does the same, shown in the tooltip; none when empty.
     property string shortcut: ""
+    // It opens a menu: said to assistive technology in its description.
+    property bool opensMenu: false
     property color iconColor: Theme.text
     property int iconSize: 24
 
@@ -48,5 +50,6 @@ ToolButton {
 
     Accessible.name: tip
     Accessible.role: Accessible.Button
+    Accessible.description: button.opensMenu ? "abre um menu" : ""
     Accessible.onPressAction: button.clicked()
 }

@@ -10,6 +10,10 @@ QtObject {
     readonly property string reload: "F5"
     readonly property string filter: "Ctrl+F"
     readonly property string quickOpen: "Ctrl+K"
+    // The entries of the editor's "Mais ações" menu.
+    readonly property string exportOpenapi: "Ctrl+Shift+E"
+    readonly property string importOpenapi: "Ctrl+Shift+I"
+    readonly property string serveExamples: "Ctrl+Shift+M"
     readonly property string save: "Ctrl+Return"
     // In a JSON input only (shape and body inputs), beside its "Formatar" button.
     readonly property string formatJson: "Ctrl+Shift+F"
@@ -23,6 +27,9 @@ QtObject {
         { keys: reload, action: "Recarregar os contratos" },
         { keys: filter, action: "Filtrar contratos" },
         { keys: quickOpen, action: "Abrir um contrato pelo nome" },
+        { keys: exportOpenapi, action: "Exportar OpenAPI" },
+        { keys: importOpenapi, action: "Importar OpenAPI" },
+        { keys: serveExamples, action: "Servir exemplos" },
         { keys: "↑ ↓", action: "Mover pela lista de contratos" },
         { keys: "Ctrl+Enter", action: "Salvar o formulário aberto" },
         { keys: formatJson, action: "Formatar (numa entrada de JSON)" },

@@ -34,6 +34,8 @@ Item {
             }, (record) => pageState.finishExampleForm(record))
         // The run's own summary again, now with a way to see what it changed.
         onSyncChangesFound: (summary) => SnackBar.showWithAction(summary, "Ver", page.openSyncChanges)
+        onDeletionUndoable: (message, deletion) => SnackBar.showWithAction(message, "Desfazer",
+                                                                           () => pageState.undoDeletion(deletion))
     }
 
     Component.onCompleted: pageState.start()
@@ -58,6 +60,22 @@ Item {
         editorState: pageState
     }
 
+    // What "Mais ações" offers needs a scope on show.
+    readonly property bool scopeActionsEnabled: pageState.scopeTitle.length > 0
+
+    function exportOpenapi() {
+        page.chooseFile(true, (file) => exportState.exportTo(file));
+    }
+
+    function importOpenapi() {
+        page.chooseFile(false, (file) => page.openImport(file));
+    }
+
+    function serveExamples() {
+        page.mockPanelOpen = true;
+        mockPanelState.start();
+    }
+
     // The editor's keyboard shortcuts, while the page is on show. An open dialog holds them off
     // (Qt Quick delivers no shortcut of the window past a modal popup).
     Shortcut {
@@ -79,6 +97,21 @@ Item {
         sequence: KeyboardShortcuts.reload
         enabled: page.visible
         onActivated: pageState.loadContracts()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.exportOpenapi
+        enabled: page.visible && page.scopeActionsEnabled && !exportState.busy
+        onActivated: page.exportOpenapi()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.importOpenapi
+        enabled: page.visible && page.scopeActionsEnabled
+        onActivated: page.importOpenapi()
+    }
+    Shortcut {
+        sequence: KeyboardShortcuts.serveExamples
+        enabled: page.visible && page.scopeActionsEnabled
+        onActivated: page.serveExamples()
     }
     Shortcut {
         sequence: KeyboardShortcuts.help
@@ -195,9 +228,13 @@ Item {
                 objectName: "moreActionsButton"
                 glyph: Icons.moreVert
                 tip: "Mais ações"
-                enabled: pageState.scopeTitle.length > 0
+                opensMenu: true
+                enabled: page.scopeActionsEnabled
                 Layout.alignment: Qt.AlignTop
                 onClicked: moreMenu.open()
+                // Enter opens it as Space does, as a menu button's keys are expected to.
+                Keys.onReturnPressed: moreMenu.open()
+                Keys.onEnterPressed: moreMenu.open()
 
                 Menu {
                     id: moreMenu
@@ -205,27 +242,31 @@ Item {
                     objectName: "moreActionsMenu"
                     y: moreButton.height
 
-                    MenuItem {
+                    // A menu is a popup, whose accessible node is its content's parent.
+                    Binding {
+                        target: moreMenu.contentItem.parent
+                        property: "Accessible.name"
+                        value: "Mais ações"
+                    }
+
+                    ShortcutMenuItem {
                         objectName: "exportOpenapiItem"
                         text: "Exportar OpenAPI…"
+                        shortcut: KeyboardShortcuts.exportOpenapi
                         enabled: !exportState.busy
-                        Accessible.name: text
-                        onTriggered: page.chooseFile(true, (file) => exportState.exportTo(file))
+                        onTriggered: page.exportOpenapi()
                     }
-                    MenuItem {
+                    ShortcutMenuItem {
                         objectName: "importOpenapiItem"
                         text: "Importar OpenAPI…"
-                        Accessible.name: text
-                        onTriggered: page.chooseFile(false, (file) => page.openImport(file))
+                        shortcut: KeyboardShortcuts.importOpenapi
+                        onTriggered: page.importOpenapi()
                     }
-                    MenuItem {
+                    ShortcutMenuItem {
                         objectName: "serveExamplesItem"
                         text: "Servir exemplos"
-                        Accessible.name: text
-                        onTriggered: {
-                            page.mockPanelOpen = true;
-                            mockPanelState.start();
-                        }
+                        shortcut: KeyboardShortcuts.serveExamples
+                        onTriggered: page.serveExamples()
                     }
                 }
             }

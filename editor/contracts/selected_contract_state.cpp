@@ -3,6 +3,7 @@
 #include "core/guarded_call.h"
 #include "core/record_variants.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vek {
@@ -67,7 +68,12 @@ void SelectedContractState::deleteExample(const ContractExample &example)
 {
     if (!m_contract)
         return;
-    runDeleteExample(m_selection, m_contract->id, example.id);
+    runDeleteExample(m_selection, m_contract->id, example);
+}
+
+void SelectedContractState::restoreExample(const QString &contractId, const ContractExample &example)
+{
+    runRestoreExample(contractId, example);
 }
 
 void SelectedContractState::finishExampleForm(const QVariant &record)
@@ -155,13 +161,32 @@ QCoro::Task<> SelectedContractState::runUpdateExample(PendingExampleForm form, C
 }
 
 QCoro::Task<> SelectedContractState::runDeleteExample(quint64 selection, QString contractId,
-                                                      QString exampleId)
+                                                      ContractExample example)
 {
-    const bool deleted = co_await guardedCall(this, m_client.deleteExample(contractId, exampleId),
+    const bool deleted = co_await guardedCall(this, m_client.deleteExample(contractId, example.id),
                                               &SelectedContractState::reportFailure);
-    if (!deleted || selection != m_selection)
+    if (!deleted)
         co_return;
-    m_examples.removeIf([&](const ContractExample &example) { return example.id == exampleId; });
+    // Gone from the backend whatever is on show now, so it can be brought back from anywhere.
+    emit exampleDeleted(contractId, example);
+    if (selection != m_selection)
+        co_return;
+    m_examples.removeIf([&](const ContractExample &shown) { return shown.id == example.id; });
+    emit examplesChanged();
+}
+
+QCoro::Task<> SelectedContractState::runRestoreExample(QString contractId, ContractExample example)
+{
+    std::optional<ContractExample> created = co_await guardedCall(
+        this, m_client.createExample(contractId, example), &SelectedContractState::reportFailure);
+    // A contract selected meanwhile, or again, loads its examples from the backend: the list on
+    // show gets the example only when it is still that contract's and lacks it.
+    if (!created || !m_contract || m_contract->id != contractId || m_loadingExamples)
+        co_return;
+    if (std::any_of(m_examples.cbegin(), m_examples.cend(),
+                    [&](const ContractExample &shown) { return shown.id == created->id; }))
+        co_return;
+    m_examples.append(std::move(*created));
     emit examplesChanged();
 }
 

@@ -49,6 +49,9 @@ public:
     void createExample();
     void editExample(const ContractExample &example);
     void deleteExample(const ContractExample &example);
+    // Creates a deleted example again under contractId, with a new id; shown when that contract
+    // is still the one selected.
+    void restoreExample(const QString &contractId, const ContractExample &example);
     // The view's answer to exampleFormRequested: an example, or null when the form was cancelled.
     void finishExampleForm(const QVariant &record);
 
@@ -63,6 +66,8 @@ signals:
                               const QString &failure);
     // A request failed; text is the failure as the banner shows it.
     void failed(const QString &text);
+    // The backend deleted example of contractId: what restoreExample would bring back.
+    void exampleDeleted(const QString &contractId, const vek::ContractExample &example);
 
 private:
     struct PendingExampleForm
@@ -80,7 +85,8 @@ private:
     QCoro::Task<> runLoadExamples(quint64 selection, QString contractId);
     QCoro::Task<> runCreateExample(PendingExampleForm form, ContractExample record);
     QCoro::Task<> runUpdateExample(PendingExampleForm form, ContractExample record);
-    QCoro::Task<> runDeleteExample(quint64 selection, QString contractId, QString exampleId);
+    QCoro::Task<> runDeleteExample(quint64 selection, QString contractId, ContractExample example);
+    QCoro::Task<> runRestoreExample(QString contractId, ContractExample example);
 
     VekClient m_client;
     std::optional<Contract> m_contract;

@@ -3,6 +3,7 @@
 #include "backend/reads/scope_contracts.h"
 #include "core/guarded_call.h"
 #include "core/record_variants.h"
+#include "core/shown_text.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +27,7 @@ VekEditorPageState::VekEditorPageState(QObject *parent)
     connect(&m_selected, &SelectedContractState::exampleFormRequested, this,
             &VekEditorPageState::exampleFormRequested);
     connect(&m_selected, &SelectedContractState::failed, this, &VekEditorPageState::setError);
+    connect(&m_selected, &SelectedContractState::exampleDeleted, this, &VekEditorPageState::exampleDeleted);
 }
 
 // Requests still in flight hold no pointer to this object that they use unchecked: each request
@@ -145,6 +147,20 @@ void VekEditorPageState::editExample(const ContractExample &example)
 void VekEditorPageState::deleteExample(const ContractExample &example)
 {
     m_selected.deleteExample(example);
+}
+
+void VekEditorPageState::undoDeletion(int deletion)
+{
+    if (!m_lastDeletion || m_lastDeletion->number != deletion)
+        return;
+    Deletion undone = std::move(*m_lastDeletion);
+    m_lastDeletion.reset();
+    if (undone.contract) {
+        runRestoreContract(std::move(*undone.contract), std::move(undone.examples));
+        return;
+    }
+    for (const ContractExample &example : std::as_const(undone.examples))
+        m_selected.restoreExample(undone.contractId, example);
 }
 
 void VekEditorPageState::dismissError()
@@ -314,12 +330,53 @@ QCoro::Task<> VekEditorPageState::runUpdateContract(Contract existing, Contract 
 
 QCoro::Task<> VekEditorPageState::runDeleteContract(Contract contract)
 {
+    // The examples go with the contract; read as the backend holds them (the ones on show may
+    // still be loading, or have failed to), so that "Desfazer" brings them all back. Without them
+    // nothing is deleted.
+    std::optional<QList<ContractExample>> examples =
+        co_await guardedCall(this, m_client.getExamples(contract.id), &VekEditorPageState::setError);
+    if (!examples)
+        co_return;
     const bool deleted =
         co_await guardedCall(this, m_client.deleteContract(contract.id), &VekEditorPageState::setError);
     if (!deleted)
         co_return;
     m_contracts.removeById(contract.id);
     m_selected.contractDeleted(contract.id);
+    const QString message = QStringLiteral("Contrato %1 excluído.").arg(quotedText(contract.name, 60));
+    offerUndo(Deletion{0, std::move(contract), QString(), std::move(*examples)}, message);
+}
+
+void VekEditorPageState::exampleDeleted(const QString &contractId, const ContractExample &example)
+{
+    const QString message = QStringLiteral("Exemplo %1 excluído.").arg(quotedText(example.name, 60));
+    offerUndo(Deletion{0, std::nullopt, contractId, {example}}, message);
+}
+
+void VekEditorPageState::offerUndo(Deletion deletion, const QString &message)
+{
+    deletion.number = ++m_deletions;
+    m_lastDeletion = std::move(deletion);
+    emit deletionUndoable(message, m_deletions);
+}
+
+QCoro::Task<> VekEditorPageState::runRestoreContract(Contract contract, QList<ContractExample> examples)
+{
+    const std::optional<Contract> created =
+        co_await guardedCall(this, m_client.createContract(contract), &VekEditorPageState::setError);
+    if (!created)
+        co_return;
+    // One after the other, in their order; the first refusal ends it, and the contract is shown
+    // with what came back.
+    for (const ContractExample &example : std::as_const(examples)) {
+        const std::optional<ContractExample> restored = co_await guardedCall(
+            this, m_client.createExample(created->id, example), &VekEditorPageState::setError);
+        if (!restored)
+            break;
+    }
+    if (!m_contracts.replaceById(*created))
+        m_contracts.append(*created);
+    selectContract(*created);
 }
 
 } // namespace vek

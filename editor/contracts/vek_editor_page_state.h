@@ -107,6 +107,10 @@ public:
     Q_INVOKABLE void createExample();
     Q_INVOKABLE void editExample(const vek::ContractExample &example);
     Q_INVOKABLE void deleteExample(const vek::ContractExample &example);
+    // Brings back the deletion that deletionUndone announced under this number, once: a contract
+    // is created again (its id is new) with its examples and selected; an example is created
+    // again under its contract. Nothing for an earlier deletion than the last.
+    Q_INVOKABLE void undoDeletion(int deletion);
     Q_INVOKABLE void dismissError();
     // Shows the failure of something the page offers beside its own operations (an export) in
     // the banner.
@@ -150,6 +154,10 @@ signals:
     // Not emitted when the lists are alike.
     void syncChangesFound(const QString &summary);
 
+    // A contract or an example was deleted; message says which, and undoDeletion(deletion)
+    // brings it back. Deletions ask nothing beforehand: this is their way back.
+    void deletionUndoable(const QString &message, int deletion);
+
     // existing: the contract to edit, or undefined for a new one. Offer the page's projects.
     // typed and failure: the contract the user saved and the backend's refusal, when the form
     // opens again after a failed save so that nothing typed is lost; undefined and empty otherwise.
@@ -162,6 +170,18 @@ private:
     struct PendingContractForm
     {
         std::optional<Contract> existing;
+    };
+
+    // What the last deletion took from the backend.
+    struct Deletion
+    {
+        int number;
+        // The deleted contract, created again first; none when only an example was deleted.
+        std::optional<Contract> contract;
+        // The example's contract, when only an example was deleted.
+        QString contractId;
+        // The contract's examples as they were before it went, or the one deleted example.
+        QList<ContractExample> examples;
     };
 
     QVariantList projectsForQml() const;
@@ -182,6 +202,9 @@ private:
     QCoro::Task<> runCreateContract(Contract record);
     QCoro::Task<> runUpdateContract(Contract existing, Contract record);
     QCoro::Task<> runDeleteContract(Contract contract);
+    QCoro::Task<> runRestoreContract(Contract contract, QList<ContractExample> examples);
+    void offerUndo(Deletion deletion, const QString &message);
+    void exampleDeleted(const QString &contractId, const ContractExample &example);
 
     VekClient m_client;
     bool m_started = false;
@@ -208,6 +231,9 @@ private:
     std::optional<MovedTo> m_movedTo;
 
     std::optional<PendingContractForm> m_contractForm;
+
+    std::optional<Deletion> m_lastDeletion;
+    int m_deletions = 0;
 };
 
 } // namespace vek

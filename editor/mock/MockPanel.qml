@@ -7,8 +7,9 @@ import Vek.Ui
 import Vek.Editor
 
 // "Servir exemplos": the port and "Iniciar" while stopped; the address with "Copiar", the route
-// count and "Parar" while serving; and the log of the last requests, newest first. MockPanelState
-// holds the server; this draws it and forwards the buttons.
+// count and "Parar" while serving, with the scope served and a note when the port asked for was
+// in use; and the log of the last requests, newest first, which folds away. MockPanelState holds
+// the server; this draws it and forwards the buttons.
 Rectangle {
     id: panel
 
@@ -96,7 +97,7 @@ Rectangle {
             Label {
                 objectName: "mockRouteCount"
                 visible: panel.mockState.running
-                text: panel.mockState.routeCount === 1 ? "1 rota" : panel.mockState.routeCount + " rotas"
+                text: panel.mockState.routeCountText
                 color: Theme.dimmedText
                 Accessible.name: text
             }
@@ -109,6 +110,29 @@ Rectangle {
                 iconSize: 18
                 onClicked: panel.closeRequested()
             }
+        }
+
+        // What is served, and where when it is not the port typed.
+        Label {
+            objectName: "mockScope"
+            visible: panel.mockState.running
+            text: "Escopo servido: " + panel.mockState.servedScope
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: Theme.text
+            Layout.fillWidth: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Label {
+            objectName: "mockPortNote"
+            visible: panel.mockState.running && panel.mockState.portNote.length > 0
+            text: panel.mockState.portNote
+            color: Theme.primary
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
 
         FormError {
@@ -125,11 +149,22 @@ Rectangle {
             Accessible.name: text
         }
 
+        // Folds the log away: on a small window its rows take the room of the contract's examples.
+        Button {
+            objectName: "mockLogToggle"
+            visible: log.count > 0
+            text: panel.mockState.logCollapsed ? "Mostrar pedidos recebidos" : "Ocultar pedidos recebidos"
+            flat: true
+            Accessible.name: text
+            Accessible.onPressAction: clicked()
+            onClicked: panel.mockState.logCollapsed = !panel.mockState.logCollapsed
+        }
+
         ListView {
             id: log
 
             objectName: "mockLog"
-            visible: count > 0
+            visible: count > 0 && !panel.mockState.logCollapsed
             clip: true
             model: panel.mockState.log
             boundsBehavior: Flickable.StopAtBounds
@@ -149,6 +184,8 @@ Rectangle {
                 required property int status
                 required property string duration
                 required property string summary
+                // Another scope served from this row on; empty for a request.
+                required property string note
 
                 width: ListView.view.width
                 spacing: 12
@@ -156,12 +193,26 @@ Rectangle {
                 Accessible.name: entry.summary
 
                 Label {
+                    visible: entry.note.length > 0
+                    text: entry.time + "  " + entry.note
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.primary
+                    font.pixelSize: 12
+                    font.italic: true
+                    Layout.fillWidth: true
+                    Accessible.ignored: true
+                }
+
+                Label {
+                    visible: entry.note.length === 0
                     text: entry.time
                     color: Theme.dimmedText
                     font.pixelSize: 12
                     Accessible.ignored: true
                 }
                 Label {
+                    visible: entry.note.length === 0
                     text: entry.method + " " + entry.path
                     textFormat: Text.PlainText
                     elide: Text.ElideMiddle
@@ -171,6 +222,7 @@ Rectangle {
                     Accessible.ignored: true
                 }
                 Label {
+                    visible: entry.note.length === 0
                     text: entry.choice
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -180,12 +232,14 @@ Rectangle {
                     Accessible.ignored: true
                 }
                 Label {
+                    visible: entry.note.length === 0
                     text: String(entry.status)
                     color: entry.status >= 400 ? Theme.danger : Theme.text
                     font.pixelSize: 12
                     Accessible.ignored: true
                 }
                 Label {
+                    visible: entry.note.length === 0
                     text: entry.duration
                     color: Theme.dimmedText
                     font.pixelSize: 12

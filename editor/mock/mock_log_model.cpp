@@ -50,8 +50,30 @@ QVariant MockLogModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const mock::MockLogEntry &entry = m_entries.at(size_t(index.row()));
+    const Row &row = m_entries.at(size_t(index.row()));
+    const mock::MockLogEntry &entry = row.entry;
+    if (!row.note.isEmpty()) {
+        switch (role) {
+        case NoteRole:
+        case SummaryRole:
+        case Qt::DisplayRole:
+            return row.note;
+        case TimeRole:
+            return timeText(entry);
+        case StatusRole:
+            return 0;
+        case MethodRole:
+        case PathRole:
+        case ChoiceRole:
+        case DurationRole:
+            return QString();
+        default:
+            return {};
+        }
+    }
     switch (role) {
+    case NoteRole:
+        return QString();
     case TimeRole:
         return timeText(entry);
     case MethodRole:
@@ -76,7 +98,7 @@ QHash<int, QByteArray> MockLogModel::roleNames() const
 {
     return {{TimeRole, "time"},         {MethodRole, "method"},     {PathRole, "path"},
             {ChoiceRole, "choice"},     {StatusRole, "status"},     {DurationRole, "duration"},
-            {SummaryRole, "summary"}};
+            {SummaryRole, "summary"},   {NoteRole, "note"}};
 }
 
 void MockLogModel::append(const QList<mock::MockLogEntry> &entries)
@@ -85,18 +107,37 @@ void MockLogModel::append(const QList<mock::MockLogEntry> &entries)
         return;
     // Only the newest of a batch larger than the log can be shown.
     const qsizetype taken = std::min<qsizetype>(entries.size(), m_capacity);
-    const int overflow = int(m_entries.size() + size_t(taken)) - m_capacity;
-    if (overflow > 0) {
-        const int first = int(m_entries.size()) - overflow;
-        beginRemoveRows({}, first, int(m_entries.size()) - 1);
-        m_entries.erase(m_entries.end() - overflow, m_entries.end());
-        endRemoveRows();
-    }
+    dropOldestFor(int(taken));
     beginInsertRows({}, 0, int(taken) - 1);
     for (qsizetype i = entries.size() - taken; i < entries.size(); ++i)
-        m_entries.push_front(entries.at(i));
+        m_entries.push_front(Row{entries.at(i), QString()});
     endInsertRows();
     emit countChanged();
+}
+
+void MockLogModel::appendNote(const QString &text)
+{
+    if (m_capacity <= 0)
+        return;
+    dropOldestFor(1);
+    Row row;
+    row.entry.time = QDateTime::currentDateTimeUtc();
+    row.note = text;
+    beginInsertRows({}, 0, 0);
+    m_entries.push_front(std::move(row));
+    endInsertRows();
+    emit countChanged();
+}
+
+void MockLogModel::dropOldestFor(int incoming)
+{
+    const int overflow = int(m_entries.size()) + incoming - m_capacity;
+    if (overflow <= 0)
+        return;
+    const int first = int(m_entries.size()) - overflow;
+    beginRemoveRows({}, first, int(m_entries.size()) - 1);
+    m_entries.erase(m_entries.end() - overflow, m_entries.end());
+    endRemoveRows();
 }
 
 void MockLogModel::clear()

@@ -12,7 +12,8 @@ namespace vek {
 
 // The requests the mock server answered, newest first, at most MockServer::logCapacity of them:
 // the log list of the "Servir exemplos" panel. Entries arrive in batches; each batch is one insert
-// at the top and, past the capacity, one remove at the bottom.
+// at the top and, past the capacity, one remove at the bottom. A note (another scope served from
+// here on) is a row of its own among them, so older requests read as what they were.
 class MockLogModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -30,8 +31,11 @@ public:
         ChoiceRole,
         StatusRole,
         DurationRole, // "0,4 ms"
-        // One line with all of the above, for screen readers and the command line alike
-        SummaryRole
+        // One line with all of the above, for screen readers and the command line alike; a
+        // note's own text
+        SummaryRole,
+        // A note's text, empty for a request
+        NoteRole
     };
 
     explicit MockLogModel(int capacity, QObject *parent = nullptr);
@@ -42,6 +46,8 @@ public:
 
     // Oldest first, as the server delivers them.
     void append(const QList<mock::MockLogEntry> &entries);
+    // A note at the top, counted against the capacity as a request is.
+    void appendNote(const QString &text);
     void clear();
 
     // The texts of one entry.
@@ -54,8 +60,17 @@ signals:
     void countChanged();
 
 private:
+    struct Row
+    {
+        mock::MockLogEntry entry;
+        QString note; // empty for a request
+    };
+
+    // Makes room for this many rows at the top, dropping the oldest past the capacity.
+    void dropOldestFor(int incoming);
+
     int m_capacity;
-    std::deque<mock::MockLogEntry> m_entries; // newest first
+    std::deque<Row> m_entries; // newest first
 };
 
 } // namespace vek

@@ -1,7 +1,9 @@
 #include "editor/mock/mock_panel_state.h"
 
 #include "backend/reads/examples_of_contracts.h"
+#include "core/counted_text.h"
 #include "core/guarded_call.h"
+#include "core/shown_text.h"
 #include "editor/contracts/vek_editor_page_state.h"
 
 #include <QSet>
@@ -68,10 +70,39 @@ void MockPanelState::setPort(int port)
     emit portChanged();
 }
 
+void MockPanelState::setLogCollapsed(bool collapsed)
+{
+    if (m_logCollapsed == collapsed)
+        return;
+    m_logCollapsed = collapsed;
+    emit logCollapsedChanged();
+}
+
+void MockPanelState::setServedScope(const QString &title)
+{
+    if (m_servedScope == title)
+        return;
+    m_servedScope = title;
+    emit servedScopeChanged();
+}
+
+void MockPanelState::setPortNote(const QString &note)
+{
+    if (m_portNote == note)
+        return;
+    m_portNote = note;
+    emit portNoteChanged();
+}
+
 void MockPanelState::setPortText(const QString &text)
 {
     const std::optional<quint16> port = mock::portFromText(text);
     setPort(port ? int(*port) : -1);
+}
+
+QString MockPanelState::routeCountText() const
+{
+    return countedText(routeCount(), u"rota", u"rotas");
 }
 
 void MockPanelState::start()
@@ -109,7 +140,14 @@ QCoro::Task<bool> MockPanelState::startServing()
     serve();
     mock::MockServerOptions options;
     options.port = quint16(m_port);
-    co_return m_server.start(options);
+    const bool started = m_server.start(options);
+    setServedScope(started && m_page ? m_page->scopeTitle() : QString());
+    // The next free port is taken without asking: what the user typed must not silently differ
+    // from the address shown.
+    setPortNote(started && m_port != 0 && m_server.port() != m_port
+                    ? QStringLiteral("A porta %1 está em uso; o servidor usa a porta %2.").arg(m_port).arg(m_server.port())
+                    : QString());
+    co_return started;
 }
 
 void MockPanelState::stop()
@@ -130,10 +168,13 @@ void MockPanelState::followPage()
     if (!running() || !m_page || m_page->loadingContracts())
         return;
     if (m_page->selectedProjectId() != m_scope) {
-        // Another scope: nothing of the last one's examples applies.
+        // Another scope: nothing of the last one's examples applies, and the requests logged so
+        // far were answered from the last one.
         m_scope = m_page->selectedProjectId();
         ++m_scopeSerial;
         m_examples.clear();
+        setServedScope(m_page->scopeTitle());
+        m_log.appendNote(QStringLiteral("Agora servindo %1.").arg(quotedText(m_servedScope, 60)));
     }
     m_contracts = m_page->contracts();
     QSet<QString> listed;
@@ -176,8 +217,9 @@ QCoro::Task<> MockPanelState::fetchMissingExamples(QList<QString> ids, quint64 s
             m_examples.insert(ids.at(i), *read.at(i));
     }
     if (failures > 0) {
-        setError(QStringLiteral("Os exemplos de %1 contrato(s) não puderam ser lidos; eles respondem 501.")
-                     .arg(failures));
+        setError(QStringLiteral("Os exemplos de %1 não puderam ser lidos; %2 501.")
+                     .arg(countedText(failures, u"contrato", u"contratos"),
+                          failures == 1 ? QStringLiteral("ele responde") : QStringLiteral("eles respondem")));
     }
     if (running())
         serve();

@@ -41,7 +41,16 @@ class MockPanelState : public vek::FormState
     // "http://127.0.0.1:4010" while running, empty otherwise.
     Q_PROPERTY(QString url READ url NOTIFY runningChanged)
     Q_PROPERTY(int routeCount READ routeCount NOTIFY routeCountChanged)
+    // "1 rota", "5 rotas"
+    Q_PROPERTY(QString routeCountText READ routeCountText NOTIFY routeCountChanged)
     Q_PROPERTY(vek::MockLogModel *log READ log CONSTANT)
+    // While running: the scope served, by its name on the page ("Loja Online").
+    Q_PROPERTY(QString servedScope READ servedScope NOTIFY servedScopeChanged)
+    // While running on another port than the one asked for (it was in use): says so. Empty
+    // otherwise.
+    Q_PROPERTY(QString portNote READ portNote NOTIFY portNoteChanged)
+    // The log folded away, so the panel leaves the page its room.
+    Q_PROPERTY(bool logCollapsed READ logCollapsed WRITE setLogCollapsed NOTIFY logCollapsedChanged)
 
 public:
     explicit MockPanelState(QObject *parent = nullptr);
@@ -59,7 +68,12 @@ public:
     bool running() const { return m_server.isRunning(); }
     QString url() const { return m_server.url(); }
     int routeCount() const { return m_server.routeCount(); }
+    QString routeCountText() const;
     MockLogModel *log() { return &m_log; }
+    QString servedScope() const { return m_servedScope; }
+    QString portNote() const { return m_portNote; }
+    bool logCollapsed() const { return m_logCollapsed; }
+    void setLogCollapsed(bool collapsed);
     mock::MockServer &server() { return m_server; }
 
     // Fetches the scope's examples and starts serving them. Nothing while busy or running.
@@ -73,6 +87,9 @@ signals:
     void portChanged();
     void runningChanged();
     void routeCountChanged();
+    void servedScopeChanged();
+    void portNoteChanged();
+    void logCollapsedChanged();
 
 private:
     // The page's list, scope or selected contract's examples changed: followed once the changes
@@ -81,6 +98,8 @@ private:
     void followPage();
     QCoro::Task<> fetchMissingExamples(QList<QString> ids, quint64 scopeSerial);
     void serve();
+    void setServedScope(const QString &title);
+    void setPortNote(const QString &note);
 
     VekClient m_client;
     QPointer<VekEditorPageState> m_page;
@@ -95,6 +114,9 @@ private:
     // The page's scope being served, and a serial that tells fetches for an older scope apart.
     std::optional<QString> m_scope;
     quint64 m_scopeSerial = 0;
+    QString m_servedScope;
+    QString m_portNote;
+    bool m_logCollapsed = false;
 };
 
 } // namespace vek

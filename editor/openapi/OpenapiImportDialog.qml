@@ -112,7 +112,7 @@ Dialog {
             }
             Label {
                 objectName: "importProgressText"
-                text: importState.done + " de " + importState.total + " contratos enviados"
+                text: importState.progressText
                 color: Theme.dimmedText
                 Layout.fillWidth: true
             }

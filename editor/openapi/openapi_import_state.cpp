@@ -1,6 +1,7 @@
 #include "editor/openapi/openapi_import_state.h"
 
 #include "backend/reads/scope_contracts.h"
+#include "core/counted_text.h"
 #include "core/guarded_call.h"
 #include "editor/openapi/chosen_file.h"
 #include "openapi/openapi_document_reader.h"
@@ -38,6 +39,12 @@ OpenapiImportState::~OpenapiImportState()
     // A dialog closed mid-run (its owner went away) stops the run where it is.
     if (m_run)
         m_run->cancel();
+}
+
+QString OpenapiImportState::progressText() const
+{
+    return QStringLiteral("%1 de %2")
+        .arg(QString::number(m_done), countedText(m_total, u"contrato enviado", u"contratos enviados"));
 }
 
 bool OpenapiImportState::canImport() const

@@ -35,6 +35,8 @@ class OpenapiImportState : public vek::ScopeTransferState
     Q_PROPERTY(bool canImport READ canImport NOTIFY stageChanged)
     Q_PROPERTY(int done READ done NOTIFY progressChanged)
     Q_PROPERTY(int total READ total NOTIFY progressChanged)
+    // "3 de 10 contratos enviados"
+    Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
     // After the import: how far it got, then one line per contract that failed.
     Q_PROPERTY(QStringList summaryLines READ summaryLines NOTIFY stageChanged)
 
@@ -58,6 +60,7 @@ public:
     bool canImport() const;
     int done() const { return m_done; }
     int total() const { return m_total; }
+    QString progressText() const;
     QStringList summaryLines() const { return m_summaryLines; }
 
     // Reads a file: URL (or a local path) and prepares the preview. Once per state.

@@ -1,5 +1,6 @@
 #include "editor/sync/sync_target_section_state.h"
 
+#include "core/counted_text.h"
 #include "core/guarded_call.h"
 #include "core/shown_text.h"
 
@@ -10,11 +11,10 @@ namespace vek {
 QString syncRunSummary(const QString &name, const SyncResult &result)
 {
     if (result.isSuccess()) {
-        return QStringLiteral("%1: %2 criados, %3 atualizados, %4 desativados.")
-            .arg(name)
-            .arg(result.created)
-            .arg(result.updated)
-            .arg(result.deactivated);
+        return QStringLiteral("%1: %2, %3, %4.")
+            .arg(name, countedText(result.created, u"criado", u"criados"),
+                 countedText(result.updated, u"atualizado", u"atualizados"),
+                 countedText(result.deactivated, u"desativado", u"desativados"));
     }
     return shownText(name + QStringLiteral(": falhou — ") +
                      result.error.value_or(QStringLiteral("erro desconhecido")));

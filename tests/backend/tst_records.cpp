@@ -5,6 +5,7 @@
 #include "backend/records/sync_target.h"
 #include "backend/records/vek_project.h"
 #include "backend/records/vek_session.h"
+#include "core/counted_text.h"
 #include "core/failure.h"
 #include "core/shown_text.h"
 
@@ -601,6 +602,26 @@ private slots:
         QCOMPARE(vek::quotedText(text, 10), quoted);
         QCOMPARE(vek::quotedText(text, 10, vek::QuoteMarks::Guillemets),
                  u"«"_qs + quoted.mid(1, quoted.size() - 2) + u"»"_qs);
+    }
+
+    // A count takes the singular for exactly one, zero and negatives included in the plural.
+    void countedText_data()
+    {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << u"0 itens ignorados"_qs;
+        QTest::newRow("one") << qint64(1) << u"1 item ignorado"_qs;
+        QTest::newRow("two") << qint64(2) << u"2 itens ignorados"_qs;
+        QTest::newRow("minus one") << qint64(-1) << u"-1 itens ignorados"_qs;
+        QTest::newRow("eleven") << qint64(11) << u"11 itens ignorados"_qs;
+        QTest::newRow("a thousand and one, digits only") << qint64(1001) << u"1001 itens ignorados"_qs;
+    }
+
+    void countedText()
+    {
+        QFETCH(qint64, count);
+        QFETCH(QString, text);
+        QCOMPARE(vek::countedText(count, u"item ignorado", u"itens ignorados"), text);
     }
 };
 

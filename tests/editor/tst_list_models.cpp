@@ -178,6 +178,20 @@ private slots:
         QCOMPARE(model.property("count").toInt(), 3);
         model.clear();
         QCOMPARE(model.rowCount(), 0);
+
+        // A note is a row among the requests, read whole by its summary, and ages out as they do.
+        model.append({entry(u"/a"_qs), entry(u"/b"_qs)});
+        model.appendNote(u"Agora servindo \"Pagamentos\"."_qs);
+        QCOMPARE(paths(), (QStringList{QString(), u"/b"_qs, u"/a"_qs}));
+        const QModelIndex note = model.index(0);
+        QCOMPARE(model.data(note, vek::MockLogModel::NoteRole).toString(), u"Agora servindo \"Pagamentos\"."_qs);
+        QCOMPARE(model.data(note, vek::MockLogModel::SummaryRole).toString(),
+                 u"Agora servindo \"Pagamentos\"."_qs);
+        QVERIFY(model.data(model.index(1), vek::MockLogModel::NoteRole).toString().isEmpty());
+        model.append({entry(u"/c"_qs)});
+        QCOMPARE(paths(), (QStringList{u"/c"_qs, QString(), u"/b"_qs}));
+        model.append({entry(u"/d"_qs), entry(u"/e"_qs)});
+        QCOMPARE(paths(), (QStringList{u"/e"_qs, u"/d"_qs, u"/c"_qs}));
     }
 };
 

@@ -258,7 +258,7 @@ private slots:
         const QString preview = plan.previewLines().join(u'\n');
         QVERIFY2(
             preview.startsWith(
-                QStringLiteral("1 contratos a criar, 2 a atualizar, %1 sem alterações, 0 itens ignorados.")
+                QStringLiteral("1 contrato a criar, 2 a atualizar, %1 sem alterações, 0 itens ignorados.")
                     .arg(plan.unchanged)),
             qPrintable(preview));
         QVERIFY2(preview.contains(u"nome: \"Autorizar pagamento (v2)\" → \"Autorizar pagamento\""_qs),

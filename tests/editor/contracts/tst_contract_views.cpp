@@ -448,6 +448,43 @@ private slots:
         QTRY_VERIFY(!findByObjectName(window, QStringLiteral("errorBanner")));
     }
 
+    // A deletion asks nothing; its message offers "Desfazer", which a screen reader reaches by
+    // name and press action, and which brings the contract back selected, examples and all.
+    void aDeletedContractComesBackFromTheSnackBar()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        vek::VekEditorPageState *pageState = showPage(signedInClient(backend), true);
+        QVERIFY(pageState);
+        QObject *snackBar = window->property("snackBarHost").value<QObject *>();
+        QTRY_VERIFY_WITH_TIMEOUT(!pageState->loadingContracts(), patience);
+        pageState->selectProject(std::optional<QString>(QStringLiteral("proj-1")));
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Buscar pedido")), patience);
+        clickLaidOut(row(QStringLiteral("Buscar pedido")));
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Pedido inexistente")), patience);
+        const QString deletedId = pageState->selectedContract()->id;
+
+        settle();
+        click(findByAccessibleName(window, QStringLiteral("Excluir contrato")));
+        QTRY_COMPARE_WITH_TIMEOUT(snackBar->property("text").toString(),
+                                  QStringLiteral("Contrato \"Buscar pedido\" excluído."), patience);
+        QVERIFY(!row(QStringLiteral("Buscar pedido")));
+        QCOMPARE(snackBar->property("actionLabel").toString(), QStringLiteral("Desfazer"));
+        QQuickItem *undo = waitForAccessibleName(window, QStringLiteral("Desfazer"), patience);
+        QVERIFY(undo);
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(undo);
+        QVERIFY(node && node->actionInterface());
+        QVERIFY(node->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        node->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+
+        QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Buscar pedido")), patience);
+        QTRY_VERIFY(row(QStringLiteral("Buscar pedido"))->property("selected").toBool());
+        QVERIFY(pageState->selectedContract()->id != deletedId);
+        QTRY_VERIFY_WITH_TIMEOUT(findByText(window, QStringLiteral("Pedido inexistente")), patience);
+        QVERIFY(findByText(window, QStringLiteral("Pedido encontrado")));
+        QVERIFY(!snackBar->property("showing").toBool());
+    }
+
     void choosingAProjectLoadsItsTargetsOnce()
     {
         DevBackend backend;

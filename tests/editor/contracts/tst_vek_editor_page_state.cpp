@@ -340,6 +340,117 @@ private slots:
             !namesOf(vektest::await(client.getContracts(QStringLiteral("proj-1")))).contains(doomed.name));
     }
 
+    // "Desfazer" of a deleted contract: a new one with the same fields (the backend gives it a new
+    // id) and every example it had, selected; the number of an earlier deletion, or the same one
+    // twice, sends nothing.
+    void aDeletedContractComesBackWithItsExamples()
+    {
+        startPage();
+        chooseScope(QStringLiteral("proj-1"));
+        // Deleted at once, before its examples are shown: they are read for the undo anyway.
+        page->selectContract(listed(QStringLiteral("Buscar pedido")));
+        const Contract doomed = *page->selectedContract();
+        const QList<ContractExample> examples = vektest::await(client.getExamples(doomed.id));
+        QCOMPARE(examples.size(), 3);
+        QSignalSpy undoable(page.get(), &VekEditorPageState::deletionUndoable);
+
+        page->deleteContract();
+        QTRY_COMPARE_WITH_TIMEOUT(undoable.count(), 1, patience);
+        QCOMPARE(undoable.last().at(0).toString(), QStringLiteral("Contrato \"Buscar pedido\" excluído."));
+        QVERIFY(!page->contracts().contains(doomed));
+        const int deletion = undoable.last().at(1).toInt();
+
+        page->undoDeletion(deletion - 1);
+        page->undoDeletion(deletion);
+        QTRY_VERIFY_WITH_TIMEOUT(page->selectedContract() && !page->loadingExamples(), patience);
+        const Contract restored = *page->selectedContract();
+        QVERIFY(restored.id != doomed.id);
+        Contract expected = doomed;
+        expected.id = restored.id;
+        // Where a contract came from is the backend's to say: one created by the user is manual.
+        QVERIFY(restored.source == vek::ContractSource::Manual);
+        expected.source = restored.source;
+        QCOMPARE(restored, expected);
+        QCOMPARE(page->contracts().last(), restored);
+        const auto withoutIds = [](QList<ContractExample> list) {
+            for (ContractExample &example : list)
+                example.id.clear(), example.contractId.clear();
+            return list;
+        };
+        QCOMPARE(withoutIds(page->examples()), withoutIds(examples));
+        QCOMPARE(page->examples(), vektest::await(client.getExamples(restored.id)));
+        QVERIFY(!page->hasError());
+
+        const qsizetype requests = proxy->requests.size();
+        page->undoDeletion(deletion);
+        QTest::qWait(0);
+        QCOMPARE(proxy->requests.size(), requests);
+        QCOMPARE(vektest::await(client.getContracts(QStringLiteral("proj-1"))).count(restored), 1);
+    }
+
+    // Undoing an example's deletion creates it again under its contract, shown while that
+    // contract is on show; another contract selected meanwhile keeps its own list.
+    void aDeletedExampleComesBack_data()
+    {
+        QTest::addColumn<bool>("selectAnother");
+        QTest::newRow("contract still shown") << false;
+        QTest::newRow("another contract shown") << true;
+    }
+
+    void aDeletedExampleComesBack()
+    {
+        QFETCH(bool, selectAnother);
+        startPage();
+        chooseScope(QStringLiteral("proj-1"));
+        selectAndLoad(QStringLiteral("Buscar pedido"));
+        const QString contractId = page->selectedContract()->id;
+        const ContractExample doomed = page->examples().at(1);
+        QSignalSpy undoable(page.get(), &VekEditorPageState::deletionUndoable);
+
+        page->deleteExample(doomed);
+        QTRY_COMPARE_WITH_TIMEOUT(undoable.count(), 1, patience);
+        QCOMPARE(undoable.last().at(0).toString(), QStringLiteral("Exemplo \"Pedido inexistente\" excluído."));
+        QCOMPARE(page->examples().size(), 2);
+        if (selectAnother)
+            selectAndLoad(QStringLiteral("Criar pedido"));
+        const QList<ContractExample> shown = page->examples();
+
+        page->undoDeletion(undoable.last().at(1).toInt());
+        QList<ContractExample> stored;
+        QTRY_VERIFY_WITH_TIMEOUT((stored = vektest::await(client.getExamples(contractId))).size() == 3, patience);
+        ContractExample restored = stored.last();
+        QVERIFY(restored.id != doomed.id);
+        QCOMPARE(restored.name, doomed.name);
+        QCOMPARE(restored.responseExample, doomed.responseExample);
+        QCOMPARE(restored.statusCode, doomed.statusCode);
+        if (selectAnother) {
+            QTest::qWait(0);
+            QCOMPARE(page->examples(), shown);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(page->examples(), stored, patience);
+        }
+        QVERIFY(!page->hasError());
+    }
+
+    // A contract whose examples cannot be read is not deleted: it could not be brought back.
+    void aContractIsKeptWhenItsExamplesCannotBeRead()
+    {
+        startPage();
+        chooseScope(QStringLiteral("proj-1"));
+        selectAndLoad(QStringLiteral("Buscar pedido"));
+        const QList<Contract> contracts = page->contracts();
+        proxy->failWhere(ScriptedServer::field(QStringLiteral("contractExamples")),
+                         ScriptedServer::graphqlError(QStringLiteral("Indisponível")));
+        QSignalSpy undoable(page.get(), &VekEditorPageState::deletionUndoable);
+
+        page->deleteContract();
+        QTRY_VERIFY_WITH_TIMEOUT(page->hasError(), patience);
+        QCOMPARE(page->errorText(), QStringLiteral("Exception: Indisponível"));
+        QCOMPARE(proxy->countOf(ScriptedServer::field(QStringLiteral("deleteContract"))), 0);
+        QCOMPARE(page->contracts(), contracts);
+        QCOMPARE(undoable.count(), 0);
+    }
+
     // Keyboard moves go by position: two contracts under one id (as a faulty answer may list them)
     // are passed one after the other, and Down goes on past them, as Up does.
     void keyboardMovesPassContractsThatShareAnId()

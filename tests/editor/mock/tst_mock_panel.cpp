@@ -9,6 +9,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -144,6 +145,77 @@ private slots:
         QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);
         editor = EditorPageWindow();
         QVERIFY(refusesConnections(again));
+    }
+
+    // The panel says where it serves when the port typed was taken, names the scope it serves,
+    // marks in the log where another scope took over (older rows stay, read as what they were),
+    // and folds its log away.
+    void thePanelNamesWhatItServesAndWhere()
+    {
+        DevBackend::Options options;
+        options.emptyProject = QStringLiteral("Projeto vazio");
+        DevBackend backend(options);
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        const vek::VekClient client = signedInClient(backend);
+        EditorPageWindow editor;
+        QVERIFY(editor.show(client));
+        QVERIFY(editor.waitUntilLoaded());
+        QQuickWindow *window = editor.window;
+        // One contract in the empty project: a scope of one route.
+        vek::Contract only;
+        only.name = QStringLiteral("Único");
+        for (const vek::VekProject &project : editor.pageState()->projects()) {
+            if (project.name == options.emptyProject)
+                only.projectId = project.id;
+        }
+        QVERIFY(only.projectId);
+        only.pathOrOperation = QStringLiteral("GET /unico");
+        vektest::await(client.createContract(only));
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        auto *panel = editor.pageObject<MockPanelState>("mockPanelState");
+        QVERIFY(panel);
+        QTcpServer taken;
+        QVERIFY(taken.listen(QHostAddress::LocalHost, 0));
+        panel->setPort(taken.serverPort());
+
+        QVERIFY(editor.triggerMoreAction(QStringLiteral("serveExamplesItem")));
+        QTRY_VERIFY_WITH_TIMEOUT(panel->running(), patience);
+        QVERIFY(panel->server().port() != taken.serverPort());
+        const QString note = QStringLiteral("A porta %1 está em uso; o servidor usa a porta %2.")
+                                 .arg(taken.serverPort())
+                                 .arg(panel->server().port());
+        QCOMPARE(panel->portNote(), note);
+        QVERIFY(waitForAccessibleName(window, note, patience));
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Escopo servido: Loja Online"), patience));
+        QCOMPARE(ask(panel, "GET", "/orders/PED-1").status, 200);
+        auto *log = panel->log();
+        QTRY_COMPARE(log->rowCount(), 1);
+        const QString request = log->data(log->index(0), vek::MockLogModel::SummaryRole).toString();
+
+        // Another scope on the page: named, marked in the log, and counted in the singular.
+        QVERIFY(editor.chooseScope(options.emptyProject));
+        QTRY_COMPARE_WITH_TIMEOUT(panel->routeCount(), 1, patience);
+        QTRY_VERIFY(findByText(window, QStringLiteral("1 rota")));
+        QVERIFY(waitForAccessibleName(window, QStringLiteral("Escopo servido: Projeto vazio"), patience));
+        QCOMPARE(log->rowCount(), 2);
+        const QString switched = QStringLiteral("Agora servindo \"Projeto vazio\".");
+        QCOMPARE(log->data(log->index(0), vek::MockLogModel::NoteRole).toString(), switched);
+        QCOMPARE(log->data(log->index(1), vek::MockLogModel::SummaryRole).toString(), request);
+        QVERIFY(waitForAccessibleName(window, switched, patience));
+
+        // Folded away and back, from the keyboard.
+        QQuickItem *list = findByObjectName(window, QStringLiteral("mockLog"));
+        QVERIFY(list);
+        QQuickItem *slot = findByObjectName(window, QStringLiteral("mockPanelSlot"));
+        const qreal unfolded = slot->height();
+        press(window, findByAccessibleName(window, QStringLiteral("Ocultar pedidos recebidos")));
+        QTRY_VERIFY(!isShown(list));
+        QVERIFY(panel->logCollapsed());
+        QTRY_VERIFY(slot->height() < unfolded);
+        QVERIFY(!findByAccessibleName(window, switched));
+        press(window, findByAccessibleName(window, QStringLiteral("Mostrar pedidos recebidos")));
+        QTRY_VERIFY(isShown(list));
+        QTRY_COMPARE(slot->height(), unfolded);
     }
 };
 

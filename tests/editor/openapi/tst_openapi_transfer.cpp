@@ -6,11 +6,17 @@
 #include "editor/openapi/openapi_import_state.h"
 #include "openapi/openapi_document_reader.h"
 
+#include <QAccessible>
 #include <QFile>
+#include <QJSValue>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace vek::test;
 using vek::OpenapiImportState;
@@ -45,6 +51,15 @@ OpenapiImportState *importDialogState(QQuickWindow *window)
         },
         5000);
     return state;
+}
+
+// The accessible node of item, with its press action checked; nullptr when it has none.
+QAccessibleActionInterface *pressable(QQuickItem *item)
+{
+    QAccessibleInterface *node = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+    QAccessibleActionInterface *actions = node ? node->actionInterface() : nullptr;
+    return actions && actions->actionNames().contains(QAccessibleActionInterface::pressAction()) ? actions
+                                                                                                  : nullptr;
 }
 
 } // namespace
@@ -100,10 +115,74 @@ private slots:
         QVERIFY2(state->summaryLines().first().startsWith(QStringLiteral("Importação concluída")),
                  qPrintable(state->summaryLines().join(u'\n')));
         QCOMPARE(state->done(), int(exportedCount));
+        QCOMPARE(state->progressText(), QStringLiteral("%1 de %1 contratos enviados").arg(exportedCount));
         // The page shows what was sent without being asked to reload.
         QTRY_COMPARE_WITH_TIMEOUT(editor.pageState()->contracts().size(), exportedCount, patience);
         click(findByObjectName(editor.window, QStringLiteral("closeButton")));
         QTRY_VERIFY(!findByObjectName(editor.window, QStringLiteral("closeButton")));
+    }
+
+    // "Mais ações" by keyboard and screen reader: Enter opens it, it says it opens a menu, the
+    // menu has a name, each entry names its shortcut and can be pressed; and each shortcut is
+    // listed in the F1 sheet, none twice.
+    void moreActionsReachedByKeyboardAndScreenReader()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        EditorPageWindow editor;
+        QVERIFY(editor.show(signedInClient(backend)));
+        QVERIFY(editor.waitUntilLoaded());
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        QQuickWindow *window = editor.window;
+
+        QQuickItem *button = findByObjectName(window, QStringLiteral("moreActionsButton"));
+        QVERIFY(button);
+        QCOMPARE(accessibleName(button), QStringLiteral("Mais ações"));
+        QCOMPARE(accessibleDescription(button), QStringLiteral("abre um menu"));
+        QVERIFY(pressable(button));
+        QVERIFY(popupsAtRest(window));
+        button->forceActiveFocus();
+        pressKey(window, Qt::Key_Return);
+        QQuickItem *serve = nullptr;
+        QTRY_VERIFY((serve = findByObjectName(window, QStringLiteral("serveExamplesItem"))));
+        QTRY_VERIFY(popupsAtRest(window));
+        const QList<QAccessibleInterface *> menus = reportedAccessibles(window, QStringLiteral("Mais ações"));
+        QVERIFY(std::any_of(menus.begin(), menus.end(),
+                            [](QAccessibleInterface *node) { return node->role() == QAccessible::PopupMenu; }));
+
+        struct Entry
+        {
+            QString objectName;
+            QString keys;
+        };
+        const QList<Entry> entries{{QStringLiteral("exportOpenapiItem"), QStringLiteral("Ctrl+Shift+E")},
+                                   {QStringLiteral("importOpenapiItem"), QStringLiteral("Ctrl+Shift+I")},
+                                   {QStringLiteral("serveExamplesItem"), QStringLiteral("Ctrl+Shift+M")}};
+        for (const Entry &entry : entries) {
+            QQuickItem *item = findByObjectName(window, entry.objectName);
+            QVERIFY2(pressable(item), qPrintable(entry.objectName));
+            QCOMPARE(accessibleDescription(item), u"Atalho: "_qs + entry.keys);
+        }
+        // Pressed over accessibility, an entry does what a click does, and the menu closes.
+        pressable(serve)->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(findByObjectName(window, QStringLiteral("mockPanelSlot")));
+        QTRY_VERIFY(!findByObjectName(window, QStringLiteral("serveExamplesItem")));
+
+        // The shortcuts, each listed in the sheet once.
+        QQmlEngine *engine = qmlEngine(editor.page());
+        QQmlComponent reader(engine);
+        reader.setData("import QtQml\nimport Vek.Ui\nQtObject { property var all: KeyboardShortcuts.all }", QUrl());
+        std::unique_ptr<QObject> shortcuts(reader.create());
+        QVERIFY2(shortcuts, qPrintable(reader.errorString()));
+        QStringList listed;
+        QVariant all = shortcuts->property("all");
+        if (all.metaType() == QMetaType::fromType<QJSValue>())
+            all = all.value<QJSValue>().toVariant();
+        for (const QVariant &row : all.toList())
+            listed << row.toMap().value(QStringLiteral("keys")).toString();
+        QCOMPARE(QSet<QString>(listed.begin(), listed.end()).size(), listed.size());
+        for (const Entry &entry : entries)
+            QVERIFY2(listed.contains(entry.keys), qPrintable(entry.keys));
     }
 
     void failuresShowAndSendNothing()

@@ -114,7 +114,7 @@ private slots:
                                             {"/boletos", "post", billed, "Emitido"}}),
                            {}});
         pageState->filteredContracts()->setFilterText(QStringLiteral("saldo")); // hides the updated one
-        runOnce(QStringLiteral("Cobranças: 1 criados, 2 atualizados, 1 desativados."));
+        runOnce(QStringLiteral("Cobranças: 1 criado, 2 atualizados, 1 desativado."));
         QQuickItem *see = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((see = findByAccessibleName(window, QStringLiteral("Ver"))), patience);
         settle();
@@ -216,7 +216,7 @@ private slots:
 
         // The reload fails: the summary, the failure in the banner, nothing to see.
         proxy.failWhere(contractLoads, ScriptedServer::graphqlError(QStringLiteral("Indisponível")));
-        runAndReload(QStringLiteral("Cobranças: 1 criados, 0 atualizados, 0 desativados."));
+        runAndReload(QStringLiteral("Cobranças: 1 criado, 0 atualizados, 0 desativados."));
         QVERIFY(waitForAccessibleName(window, QStringLiteral("Exception: Indisponível"), patience));
         QVERIFY(!offered());
         proxy.stopFailing();
@@ -225,7 +225,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(row(QStringLiteral("Listar cobranças")), patience);
 
         // A run that changes nothing: its summary counts the operations it read, nothing to see.
-        runAndReload(QStringLiteral("Cobranças: 0 criados, 1 atualizados, 0 desativados."));
+        runAndReload(QStringLiteral("Cobranças: 0 criados, 1 atualizado, 0 desativados."));
         QVERIFY(!offered());
         QCOMPARE(pageState->syncChanges()->count(), 0);
 
