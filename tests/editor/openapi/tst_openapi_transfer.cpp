@@ -4,6 +4,7 @@
 
 #include "editor/openapi/openapi_export_state.h"
 #include "editor/openapi/openapi_import_state.h"
+#include "editor/mock/mock_panel_state.h"
 #include "openapi/openapi_document_reader.h"
 
 #include <QAccessible>
@@ -125,6 +126,47 @@ private slots:
     // "Mais ações" by keyboard and screen reader: Enter opens it, it says it opens a menu, the
     // menu has a name, each entry names its shortcut and can be pressed; and each shortcut is
     // listed in the F1 sheet, none twice.
+    // The menu's shortcuts, pressed as a user presses them: serving opens the panel, export opens
+    // a save dialog and import an open dialog, as their entries do.
+    void moreActionsShortcutsDoWhatTheEntriesDo()
+    {
+        DevBackend backend;
+        QVERIFY2(backend.start(), qPrintable(backend.errorString()));
+        EditorPageWindow editor;
+        QVERIFY(editor.show(signedInClient(backend)));
+        QVERIFY(editor.waitUntilLoaded());
+        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        QQuickWindow *window = editor.window;
+        QObject *page = editor.page();
+
+        struct Case
+        {
+            Qt::Key key;
+            bool saving;
+        };
+        for (const Case &c : {Case{Qt::Key_E, true}, Case{Qt::Key_I, false}}) {
+            pressKey(window, c.key, Qt::ControlModifier | Qt::ShiftModifier);
+            QObject *chooser = nullptr;
+            QTRY_VERIFY((chooser = page->property("_fileChooser").value<QObject *>()));
+            QCOMPARE(chooser->property("saving").toBool(), c.saving);
+            QMetaObject::invokeMethod(chooser, "reject");
+            QTRY_VERIFY(!page->property("_fileChooser").value<QObject *>());
+        }
+
+        auto *panel = editor.pageObject<vek::MockPanelState>("mockPanelState");
+        QVERIFY(panel);
+        panel->setPort(0);
+        const auto panelShown = [window] {
+            QQuickItem *slot = findByObjectName(window, QStringLiteral("mockPanelSlot"));
+            return slot && isShown(slot) && slot->height() > 0;
+        };
+        QVERIFY(!panelShown());
+        pressKey(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_VERIFY(panelShown());
+        QTRY_VERIFY(panel->running() || panel->hasError());
+        QVERIFY2(!panel->hasError(), qPrintable(panel->errorText()));
+    }
+
     void moreActionsReachedByKeyboardAndScreenReader()
     {
         DevBackend backend;
