@@ -20,6 +20,11 @@ bool EditorPageWindow::show(const DevBackend &backend, const ScriptedServer *pro
     return show(proxy ? signedInClient(backend, proxy->baseUrl()) : signedInClient(backend));
 }
 
+bool EditorPageWindow::showScope(const DevBackend &backend, const QString &projectName)
+{
+    return show(backend) && waitUntilLoaded() && chooseScope(projectName);
+}
+
 bool EditorPageWindow::waitUntilLoaded()
 {
     return QTest::qWaitFor([this] { return !pageState()->loadingContracts() && !pageState()->projects().isEmpty(); },

@@ -24,6 +24,8 @@ public:
     // backend, which the test has started and may script before and after), every request of the
     // page goes through it.
     bool show(const DevBackend &backend, const ScriptedServer *proxy = nullptr);
+    // show(backend), then the page loaded and the project named projectName chosen.
+    bool showScope(const DevBackend &backend, const QString &projectName);
     // Waits until the page's contracts are loaded and shown.
     bool waitUntilLoaded();
     // Chooses the project of this name (or the common contracts for an empty name) and waits for

@@ -133,9 +133,7 @@ private slots:
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         EditorPageWindow editor;
-        QVERIFY(editor.show(signedInClient(backend)));
-        QVERIFY(editor.waitUntilLoaded());
-        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        QVERIFY(editor.showScope(backend, QStringLiteral("Loja Online")));
         QQuickWindow *window = editor.window;
         QObject *page = editor.page();
 
@@ -172,9 +170,7 @@ private slots:
         DevBackend backend;
         QVERIFY2(backend.start(), qPrintable(backend.errorString()));
         EditorPageWindow editor;
-        QVERIFY(editor.show(signedInClient(backend)));
-        QVERIFY(editor.waitUntilLoaded());
-        QVERIFY(editor.chooseScope(QStringLiteral("Loja Online")));
+        QVERIFY(editor.showScope(backend, QStringLiteral("Loja Online")));
         QQuickWindow *window = editor.window;
 
         QQuickItem *button = findByObjectName(window, QStringLiteral("moreActionsButton"));
